@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+
+// What the caret-row insertion needs of an editor whose rows are the rows of its display:
+// a wrapped text line counts one row for each displayed piece. Positions count bytes from 0.
+class RowEditor {
+public:
+    virtual ~RowEditor() = default;
+
+    // The end of the selection that lies further into the text (the caret when nothing is
+    // selected), whichever way the selection was made.
+    virtual qint64 selectionEnd() const = 0;
+
+    // The start of the display row holding `position`; a position at a row's start lies in
+    // that row.
+    virtual qint64 rowStartOf(qint64 position) const = 0;
+
+    // Inserts `text` at `position`, with nothing selected afterwards and the caret at
+    // `caret`. The editor's own undo cannot take the insertion back.
+    virtual void insertText(qint64 position, const QByteArray& text, qint64 caret) = 0;
+};
+
+// Inserts `line` and CR LF as a whole line above the caret's row: at the start of the row that
+// holds the end of the selection. The caret ends right after the inserted CR LF, so successive
+// calls lay their lines out top to bottom.
+void insertAboveCaretRow(RowEditor& editor, const QByteArray& line);

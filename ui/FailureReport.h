@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <functional>
+
+// The title of the program: its main window's caption and the caption of every failure report.
+extern const char* const kProgramTitle;
+
+// Shows the failure report: an error box titled with the program's title holding the message,
+// with a full stop added by the report's rule. Returns when the user has dismissed it.
+void showFailureReport(const QByteArray& message);
+
+// Runs a handler of the program. A failure leaves the handler where it happened, keeps what
+// was done before it, and is reported (an EAbort silently). Returns whether the handler ran to
+// its end.
+bool runGuarded(const std::function<void()>& handler);
+
+// Reports the exception being handled; call it only inside a catch block.
+void reportCurrentException();

@@ -1,0 +1,106 @@
+#include "MemoWidget.h"
+
+#include <QKeyEvent>
+
+MemoWidget::MemoWidget(QWidget* parent) : QsciScintilla(parent) {
+    setUpEditor();
+}
+
+void MemoWidget::setUpEditor() {
+    setUtf8(true);
+    setEolMode(EolWindows);
+    setWrapMode(WrapWord);
+    setWrapVisualFlags(WrapFlagNone);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    SendScintilla(SCI_SETHSCROLLBAR, 0UL);
+    for (int margin = 0; margin < 5; ++margin)
+        setMarginWidth(margin, 0);
+    SendScintilla(SCI_SETMARGINLEFT, 0UL, 1L);
+    SendScintilla(SCI_SETMARGINRIGHT, 0UL, 1L);
+    // Pasted text keeps the document's CR LF breaks.
+    SendScintilla(SCI_SETPASTECONVERTENDINGS, 1UL);
+}
+
+qint64 MemoWidget::selectionEnd() const {
+    return qMax(SendScintilla(SCI_GETSELECTIONSTART), SendScintilla(SCI_GETSELECTIONEND));
+}
+
+qint64 MemoWidget::rowStartOf(qint64 position) const {
+    // Home-of-display-row resolves a position at a wrap point into the row above, while a
+    // position at a row's start belongs to the row it starts: ask from the next character.
+    auto homeOfDisplayRow = [this](qint64 from) {
+        SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(from));
+        SendScintilla(SCI_HOMEDISPLAY);
+        return static_cast<qint64>(SendScintilla(SCI_GETCURRENTPOS));
+    };
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+    const qint64 lineStart = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const qint64 lineEnd = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    if (position == lineStart)
+        return position;
+    if (position < lineEnd) {
+        const qint64 next = SendScintilla(SCI_POSITIONAFTER, static_cast<unsigned long>(position));
+        if (homeOfDisplayRow(next) == position)
+            return position;
+    }
+    return homeOfDisplayRow(position);
+}
+
+void MemoWidget::insertText(qint64 position, const QByteArray& text, qint64 caret) {
+    // The insertion stays out of the undo history; whatever was recorded before it no longer
+    // matches the text, so that history is dropped rather than left to undo wrong bytes.
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(position),
+                  static_cast<long>(position));
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.constData());
+    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(caret));
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+}
+
+QByteArray MemoWidget::bytes() const {
+    const long length = SendScintilla(SCI_GETLENGTH);
+    const char* text = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
+    return QByteArray(text, length);
+}
+
+void MemoWidget::setEditorFont(const QFont& font, const QColor& colour) {
+    setFont(font);
+    setColor(colour);
+}
+
+void MemoWidget::setTextColour(const QColor& colour) {
+    setColor(colour);
+}
+
+void MemoWidget::setBackground(const QColor& colour) {
+    setPaper(colour);
+}
+
+bool MemoWidget::event(QEvent* event) {
+    // The window's menu shortcuts come before the editor's own key bindings: leave every
+    // shortcut to the window, and take the key as an ordinary key press when none claims it.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->ignore();
+        return false;
+    }
+    return QsciScintilla::event(event);
+}
+
+void MemoWidget::keyPressEvent(QKeyEvent* event) {
+    // Tab is never typed: with Ctrl it belongs to the page control, without it moves the focus.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        if (event->modifiers() & Qt::ControlModifier)
+            event->ignore();
+        else
+            QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab &&
+                                        !(event->modifiers() & Qt::ShiftModifier));
+        return;
+    }
+    QsciScintilla::keyPressEvent(event);
+}
+
+bool MemoWidget::focusNextPrevChild(bool next) {
+    return QWidget::focusNextPrevChild(next);
+}

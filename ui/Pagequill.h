@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+
+namespace Ui {
+class TForm1;
+}
+
+class TForm2;
+class TAboutQualmoor;
+
+// The main window: the editor and the preview on two pages, the menus, and every command's
+// handler. Each handler runs inside the failure report's guard.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The windows that the commands show; start-up creates them after this one.
+    void setDialogs(TAboutQualmoor* about, TForm2* prompt);
+
+    // The document path named on the command line, read at the first activation.
+    void setDocumentArgument(const QByteArray& path);
+
+    // Places the window at the centre of the desktop, as it first shows.
+    void centreOnDesktop();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void bindAddCommands();
+    void bindShortcutOnlyItems();
+    void FormActivate();
+
+    std::unique_ptr<Ui::TForm1> ui;
+    TAboutQualmoor* m_about = nullptr;
+    TForm2* m_prompt = nullptr;
+    QByteArray m_documentArgument;
+    bool m_activatedOnce = false;
+};

@@ -1,0 +1,24 @@
+#include "PreviewPane.h"
+
+#include <QDir>
+#include <QFile>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void PreviewPane::showFile(const QByteArray& path) {
+    if (!m_view) {
+        m_view = new QWebEngineView(this);
+        layout()->addWidget(m_view);
+    }
+    const QString localPath = QDir::current().absoluteFilePath(QFile::decodeName(path));
+    m_view->setUrl(QUrl::fromLocalFile(localPath));
+}
+
+QUrl PreviewPane::shownUrl() const {
+    return m_view ? m_view->url() : QUrl();
+}
