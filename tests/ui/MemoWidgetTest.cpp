@@ -1,0 +1,114 @@
+// The editor counts rows as its display shows them: a wrapped text line is several rows.
+
+#include "MemoWidget.h"
+#include "CaretRowInsertion.h"
+
+#include <QFontDatabase>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MemoWidgetTest : public testing::Test {
+protected:
+    void SetUp() override {
+        memo.setEditorFont(QFontDatabase::systemFont(QFontDatabase::FixedFont), Qt::black);
+        memo.resize(300, 200);
+        memo.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+    }
+
+    void setText(const QByteArray& text) {
+        memo.SendScintilla(QsciScintillaBase::SCI_SETTEXT, text.constData());
+        QCoreApplication::processEvents();
+    }
+
+    // The starts of the display rows of the text, found from where each byte is drawn.
+    std::vector<qint64> displayRowStarts() {
+        std::vector<qint64> starts;
+        long lastY = -1;
+        const long length = memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        for (long position = 0; position <= length; ++position) {
+            const long y =
+                memo.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position);
+            if (y != lastY)
+                starts.push_back(position);
+            lastY = y;
+        }
+        return starts;
+    }
+
+    void select(long anchor, long caret) {
+        memo.SendScintilla(QsciScintillaBase::SCI_SETSEL, anchor, caret);
+    }
+
+    MemoWidget memo;
+};
+
+const QByteArray wrappedLine =
+    "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho "
+    "sigma tau upsilon phi chi psi omega";
+
+TEST_F(MemoWidgetTest, RowStartsFollowTheDisplayedRowsOfAWrappedLine) {
+    const QByteArray text = "first\r\n" + wrappedLine + "\r\nlast";
+    setText(text);
+    const std::vector<qint64> rows = displayRowStarts();
+    ASSERT_GE(rows.size(), 5u) << "the long line must wrap at this width";
+    for (size_t row = 0; row + 1 < rows.size(); ++row) {
+        for (qint64 position = rows[row]; position < rows[row + 1]; ++position) {
+            if (text.at(position - 1) == '\r')
+                continue; // no caret stands between CR and LF
+            EXPECT_EQ(memo.rowStartOf(position), rows[row]) << "position " << position;
+        }
+    }
+}
+
+TEST_F(MemoWidgetTest, InsertingOnAContinuationRowSplitsTheLineThere) {
+    setText(wrappedLine + "\r\nnext");
+    const std::vector<qint64> rows = displayRowStarts();
+    ASSERT_GE(rows.size(), 3u);
+    const qint64 secondRow = rows[1];
+    select(secondRow + 2, secondRow + 2);
+    insertAboveCaretRow(memo, "A");
+    insertAboveCaretRow(memo, "B");
+    EXPECT_EQ(memo.bytes(),
+              wrappedLine.left(secondRow) + "A\r\nB\r\n" + wrappedLine.mid(secondRow) + "\r\nnext");
+    EXPECT_EQ(memo.selectionEnd(), secondRow + 6);
+    EXPECT_FALSE(memo.hasSelectedText());
+}
+
+TEST_F(MemoWidgetTest, ASelectionMadeUpwardsCountsItsFurtherEnd) {
+    setText("row0\r\nrow1\r\nrow2\r\nrow3");
+    select(14, 2);
+    insertAboveCaretRow(memo, "L");
+    EXPECT_EQ(memo.bytes(), "row0\r\nrow1\r\nL\r\nrow2\r\nrow3");
+    EXPECT_EQ(memo.selectionEnd(), 15);
+}
+
+TEST_F(MemoWidgetTest, UndoDoesNotTakeAnInsertionBackNorCorruptTheText) {
+    setText("");
+    memo.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    QTest::keyClicks(&memo, "typed");
+    insertAboveCaretRow(memo, "<br>");
+    memo.undo();
+    EXPECT_EQ(memo.bytes(), "<br>\r\ntyped");
+}
+
+TEST_F(MemoWidgetTest, KeepsZeroBytesAndBytesThatAreNotUtf8) {
+    const QByteArray bytes("a\0b\xff\xfe\r\nc", 8);
+    setText("");
+    insertAboveCaretRow(memo, bytes);
+    EXPECT_EQ(memo.bytes(), bytes + "\r\n");
+}
+
+TEST_F(MemoWidgetTest, EnterTypesCrLfAndTabIsNotTyped) {
+    setText("");
+    QTest::keyClicks(&memo, "a");
+    QTest::keyClick(&memo, Qt::Key_Return);
+    QTest::keyClick(&memo, Qt::Key_Tab);
+    QTest::keyClicks(&memo, "b");
+    EXPECT_EQ(memo.bytes(), "a\r\nb");
+}
+
+} // namespace
