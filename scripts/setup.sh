@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqscintilla2-qt6-dev
     libgl-dev libxkbcommon-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth openbox xdotool x11-utils imagemagick fonts-dejavu-core
+    xvfb xauth openbox xdotool x11-utils imagemagick fonts-dejavu-core python3
     clang libclang-rt-14-dev
     "$@"
 )
