@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Whole-process start-up figures: the time from launch until the program's first window is
 visible, and the process's peak resident memory (VmHWM) at that moment. Each program runs
-several times under its own Xvfb and openbox, each run with a fresh HOME; the median is kept.
+several times under its own Xvfb and openbox, each run with a fresh HOME, taking turns with
+the other programs; the median is kept.
 
 Usage: startup.py --runs N NAME=COMMAND... (the first program is the one compared)"""
 
 import argparse
+import contextlib
 import shlex
 import shutil
 import statistics
@@ -45,12 +47,25 @@ def one_start(session, command, home):
         session.processes.remove(process)
 
 
-def measure(command, runs, scratch):
-    """The median start-up time and peak RSS of `runs` starts, after one start to warm caches."""
-    with XSession(scratch / "session-home", scratch) as session:
-        starts = [one_start(session, command, scratch / f"home-{run}") for run in range(runs + 1)]
-    starts = starts[1:]
-    return statistics.median(s for s, _ in starts), statistics.median(k for _, k in starts)
+def measure_all(commands, runs, scratch):
+    """The median start-up time and peak RSS of each program over `runs` starts, after one start
+    each to warm the caches. The programs take turns, so that a change in the machine's load
+    weighs on all of them alike."""
+    starts = {name: [] for name in commands}
+    with contextlib.ExitStack() as stack:
+        sessions = {}
+        for name in commands:
+            folder = scratch / name
+            folder.mkdir()
+            sessions[name] = stack.enter_context(XSession(folder / "session-home", folder))
+        for run in range(runs + 1):
+            for name, command in commands.items():
+                home = scratch / name / f"home-{run}"
+                starts[name].append(one_start(sessions[name], command, home))
+    return {
+        name: (statistics.median(s for s, _ in found[1:]), statistics.median(k for _, k in found[1:]))
+        for name, found in starts.items()
+    }
 
 
 def main():
@@ -59,13 +74,12 @@ def main():
     parser.add_argument("programs", nargs="+", metavar="NAME=COMMAND")
     arguments = parser.parse_args()
     scratch = Path(tempfile.mkdtemp(prefix="pagequill-startup-"))
-    figures = {}
+    commands = {}
+    for program in arguments.programs:
+        name, command = program.split("=", 1)
+        commands[name] = shlex.split(command)
     try:
-        for program in arguments.programs:
-            name, command = program.split("=", 1)
-            folder = scratch / name
-            folder.mkdir()
-            figures[name] = measure(shlex.split(command), arguments.runs, folder)
+        figures = measure_all(commands, arguments.runs, scratch)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 

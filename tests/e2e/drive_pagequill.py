@@ -121,6 +121,8 @@ class Pagequill:
         self.process = session.start([str(program), document.name], "pagequill", document.parent)
         self.window = session.wait_for_window(MAIN_TITLE)
         session.wait_until_active(self.window, "the main window")
+        # The document is read once the window is first active, which enables the pages.
+        session.wait_until_painted(self.window, settle=0.5)
 
     def run_from_menu(self, index):
         """Opens "  Add  " from the menu bar by mouse and keys and picks its item `index`."""

@@ -41,17 +41,23 @@ class XSession:
     """Xvfb and openbox on a free display; every process started here is ended by its PID."""
 
     def __init__(self, home, log_folder):
-        self.number = free_display_number()
-        self.display = f":{self.number}"
+        self.display = None
         self.home = Path(home)
         self.log_folder = Path(log_folder)
         self.processes = []
 
     def __enter__(self):
-        self.start(
-            ["Xvfb", self.display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"], "xvfb"
-        )
-        wait_until("the X server", lambda: Path(f"/tmp/.X11-unix/X{self.number}").exists())
+        # Another program may take the same free number at the same moment: then try the next.
+        for _ in range(5):
+            self.display = f":{free_display_number()}"
+            xvfb = self.start(
+                ["Xvfb", self.display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"], "xvfb"
+            )
+            if wait_until("the X server", lambda: self.x_server_state(xvfb)) == "ready":
+                break
+            self.processes.remove(xvfb)
+        else:
+            raise RuntimeError("Xvfb did not start on any free display")
         openbox = self.start(["openbox"], "openbox")
         wait_until("the window manager", lambda: self.window_manager_runs(openbox))
         return self
@@ -97,6 +103,14 @@ class XSession:
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
+
+    def x_server_state(self, xvfb):
+        if xvfb.poll() is not None:
+            return "ended"
+        answer = subprocess.run(
+            ["xprop", "-root", "-display", self.display], capture_output=True, check=False
+        )
+        return "ready" if answer.returncode == 0 else None
 
     def window_manager_runs(self, openbox):
         if openbox.poll() is not None:
