@@ -133,6 +133,9 @@ class Pagequill:
     def answer_prompt(self, caption, answer, closing):
         prompt = self.session.wait_for_window(caption)
         self.session.wait_until_active(prompt, f'the prompt "{caption}"')
+        # Neither Enter nor Esc closes the prompt: had one of them closed it, the keys below
+        # would reach the main window and the document would show it.
+        self.session.key("Return", "Escape")
         if answer is not None:
             self.session.key("ctrl+a")  # the prompt's own select-all: the main window is disabled
             if answer:
