@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 // What the caret-row insertion needs of an editor whose rows are the rows of its display:
 // a wrapped text line counts one row for each displayed piece. Positions count bytes from 0.
@@ -25,3 +26,7 @@ public:
 // holds the end of the selection. The caret ends right after the inserted CR LF, so successive
 // calls lay their lines out top to bottom.
 void insertAboveCaretRow(RowEditor& editor, const QByteArray& line);
+
+// Inserts `lines` one after another above the caret's row, exactly as that many single
+// insertions would, in one edit of the editor.
+void insertAboveCaretRow(RowEditor& editor, const QList<QByteArray>& lines);

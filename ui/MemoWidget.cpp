@@ -20,6 +20,11 @@ void MemoWidget::setUpEditor() {
     SendScintilla(SCI_SETMARGINRIGHT, 0UL, 1L);
     // Pasted text keeps the document's CR LF breaks.
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1UL);
+    // Keep each edit's cost independent of the document's size: lay out only the lines on
+    // screen, and send no change notifications, for which QScintilla's accessibility bridge
+    // counts the characters from the start of the text on every single change.
+    SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
+    SendScintilla(SCI_SETMODEVENTMASK, 0UL);
 }
 
 qint64 MemoWidget::selectionEnd() const {

@@ -1,0 +1,88 @@
+// Inserting fragment lines above the caret's row of the real editor, in documents of growing
+// size: the cost must not grow with the document.
+
+#include "AddCommandRunner.h"
+#include "BenchApplication.h"
+#include "CaretRowInsertion.h"
+#include "FragmentCatalogue.h"
+#include "MemoWidget.h"
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// A document of `bytes` bytes made of wrapped and unwrapped markup lines.
+QByteArray generatedDocument(qint64 bytes) {
+    const QByteArray lines = "<p align=\"left\">Some words of a paragraph that runs long enough "
+                             "to wrap over several rows of the editor at its usual width.</p>\r\n"
+                             "<br>\r\n<a href=\"http://example.org/\"></a>\r\n";
+    QByteArray document;
+    document.reserve(bytes + lines.size());
+    while (document.size() < bytes)
+        document += lines;
+    return document;
+}
+
+// The editor shown at its usual size, holding a document, the caret a line above its end.
+class EditorWithDocument {
+public:
+    explicit EditorWithDocument(qint64 bytes) {
+        memo.resize(528, 290);
+        memo.show();
+        load(generatedDocument(bytes));
+    }
+
+    void load(const QByteArray& document) {
+        memo.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+        memo.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
+                           static_cast<unsigned long>(document.size()), document.constData());
+        const long end = memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        memo.SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, end - 10);
+        // A document the user works in has been laid out on screen already.
+        memo.rowStartOf(end - 10);
+        QCoreApplication::processEvents();
+    }
+
+    MemoWidget memo;
+};
+
+void InsertAboveCaretRow(benchmark::State& state) {
+    // One editor per size for all runs: loading and first wrapping a large document is the
+    // opening's cost, not the insertions'.
+    static std::map<qint64, std::unique_ptr<EditorWithDocument>> editors;
+    auto& editor = editors[state.range(0)];
+    if (!editor) {
+        editor = std::make_unique<EditorWithDocument>(state.range(0));
+        insertAboveCaretRow(editor->memo, "<br>");
+    }
+    for (auto _ : state)
+        insertAboveCaretRow(editor->memo, "<br>");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(InsertAboveCaretRow)->Arg(1 << 20)->Arg(50 << 20)->Unit(benchmark::kMicrosecond);
+
+// Answers the count prompt with the largest count allowed.
+class LargestCount : public ValuePrompt {
+public:
+    QByteArray ask(const QByteArray&, const QByteArray&) override {
+        return QByteArray::number(10000);
+    }
+};
+
+void TableWithTheLargestCount(benchmark::State& state) {
+    const QByteArray document = generatedDocument(1 << 20);
+    EditorWithDocument editor(0);
+    LargestCount prompt;
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor.load(document);
+        state.ResumeTiming();
+        runAddCommand(*findAddCommand("Table1"), editor.memo, prompt, "\"");
+    }
+}
+BENCHMARK(TableWithTheLargestCount)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+PAGEQUILL_BENCHMARK_MAIN()
