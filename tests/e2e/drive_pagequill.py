@@ -119,10 +119,21 @@ class Pagequill:
     def __init__(self, session, program, document):
         self.session = session
         self.process = session.start([str(program), document.name], "pagequill", document.parent)
-        self.window = session.wait_for_window(MAIN_TITLE)
-        session.wait_until_active(self.window, "the main window")
+        session.wait_for_window(MAIN_TITLE)
+        self.wait_until_active()
         # The document is read once the window is first active, which enables the pages.
-        session.wait_until_painted(self.window, settle=0.5)
+        session.wait_until_painted(settle=0.5)
+
+    @property
+    def window(self):
+        """The main window as it is now: the first preview may give it a new X window. The
+        error box bears the same title, but is the smaller."""
+        windows = self.session.windows_named(MAIN_TITLE)
+        return max(windows, key=self.session.window_area) if windows else None
+
+    def wait_until_active(self, after=""):
+        wait_until(f"the main window to take the focus{after}",
+                   lambda: self.session.active_window() == self.window)
 
     def run_from_menu(self, index):
         """Opens "  Add  " from the menu bar by mouse and keys and picks its item `index`."""
@@ -130,7 +141,7 @@ class Pagequill:
         # Right, Right moves from File past View to "  Add  ", whose first item is then current.
         self.session.key("Right", "Right", *["Down"] * index, "Return")
 
-    def answer_prompt(self, caption, answer, closing):
+    def answer_prompt(self, caption, answer, closing, focus_returns=True):
         prompt = self.session.wait_for_window(caption)
         self.session.wait_until_active(prompt, f'the prompt "{caption}"')
         # Neither Enter nor Esc closes the prompt: had one of them closed it, the keys below
@@ -147,7 +158,8 @@ class Pagequill:
         else:
             self.session.click_close_box(prompt)
         self.session.wait_until_gone(caption, prompt)
-        self.session.wait_until_active(self.window, "the main window after the prompt")
+        if focus_returns:
+            self.wait_until_active(" after the prompt")
 
     def run_add_command(self, trigger, caption, answer, closing):
         if isinstance(trigger, int):
@@ -177,11 +189,20 @@ def expect_document(document, expected, step):
 
 
 class Steps:
-    def __init__(self):
+    """Runs the steps in order; a failing one leaves a screenshot of the screen as it was."""
+
+    def __init__(self, output):
+        self.output = output
+        self.session = None
         self.passed = []
 
     def run(self, name, action):
-        action()
+        try:
+            action()
+        except AssertionError:
+            if self.session:
+                self.session.screenshot(self.output / "failure.png")
+            raise
         self.passed.append(name)
         print(f"PASS  {name}", flush=True)
 
@@ -190,15 +211,17 @@ def drive(program, output):
     work = Path(tempfile.mkdtemp(prefix="pagequill-e2e-"))
     document = work / "page.htm"
     document.write_bytes(START_DOCUMENT)
-    steps = Steps()
+    steps = Steps(output)
     added = b""
     try:
         with XSession(work / "home", output) as session:
+            steps.session = session
             app = Pagequill(session, str(program), document)
 
             def open_editing_page():
                 session.click(app.window, *EDITING_TAB)
                 expect_document(document, BEFORE_CARET + FROM_CARET, "the page change")
+                session.wait_until_painted()
                 session.click(app.window, *EDITOR_MIDDLE)
                 session.key("ctrl+Home", "Down", "Down")
 
@@ -213,20 +236,21 @@ def drive(program, output):
                 steps.run(f"Add: {lines[0][:40]!r} by {how}{prompt}", add)
                 added += crlf_lines(lines)
 
-            session.wait_until_painted(app.window)
-            session.screenshot(output / "screenshot-editing.png")
+            session.wait_until_painted()
+            session.screenshot(output / "screenshot-editing.png", app.window)
 
             def switch_with_ctrl_tab():
                 session.key("ctrl+Tab")
                 expect_document(document, BEFORE_CARET + added + FROM_CARET, "Ctrl+Tab")
-                session.wait_until_painted(app.window, settle=2.0)
-                session.screenshot(output / "screenshot-viewing.png")
+                session.wait_until_painted(settle=2.0)
+                session.screenshot(output / "screenshot-viewing.png", app.window)
 
             steps.run("Ctrl+Tab shows Viewing and saves every inserted line", switch_with_ctrl_tab)
 
             def bad_count():
                 session.click(app.window, *EDITING_TAB)
-                app.run_add_command("ctrl+t", "Amount of lines:", "2x", "ok")
+                session.key("ctrl+t")
+                app.answer_prompt("Amount of lines:", "2x", "ok", focus_returns=False)
                 error_box = session.wait_for_window(MAIN_TITLE, other_than=(app.window,))
                 session.wait_until_active(error_box, "the error box")
                 session.screenshot(output / "error-box.png")
@@ -247,7 +271,7 @@ def drive(program, output):
                 question = app.close_question()
                 session.key("Escape")
                 session.wait_until_gone(CLOSE_QUESTION_TITLE, question)
-                session.wait_until_active(app.window, "the main window after Cancel")
+                app.wait_until_active(" after Cancel")
                 assert app.process.poll() is None, "the program ended after Cancel"
                 assert document.read_bytes() == saved, "Cancel wrote the document"
 
@@ -271,6 +295,7 @@ def drive(program, output):
             def close_and_save():
                 session.click(app.window, *EDITING_TAB)
                 expect_document(document, saved, "the page change after a restart")
+                session.wait_until_painted()
                 session.click(app.window, *EDITOR_MIDDLE)
                 session.key("ctrl+Home", "F3")
                 session.key("alt+F4")

@@ -47,11 +47,23 @@ class XSession:
         self.processes = []
 
     def __enter__(self):
+        try:
+            self.start_display()
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+    def start_display(self):
         # Another program may take the same free number at the same moment: then try the next.
         for _ in range(5):
             self.display = f":{free_display_number()}"
+            # Without -noreset the server resets when its first client leaves, and turns away
+            # whoever connects meanwhile.
             xvfb = self.start(
-                ["Xvfb", self.display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"], "xvfb"
+                ["Xvfb", self.display, "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                 "-noreset"],
+                "xvfb",
             )
             if wait_until("the X server", lambda: self.x_server_state(xvfb)) == "ready":
                 break
@@ -60,7 +72,6 @@ class XSession:
             raise RuntimeError("Xvfb did not start on any free display")
         openbox = self.start(["openbox"], "openbox")
         wait_until("the window manager", lambda: self.window_manager_runs(openbox))
-        return self
 
     def __exit__(self, *exception):
         for process in reversed(self.processes):
@@ -162,36 +173,58 @@ class XSession:
 
     def click_close_box(self, window):
         """A click on the close box that the window manager draws at the right of the title."""
-        geometry = self.run(["xwininfo", "-id", str(window)])
-        left = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", geometry).group(1))
-        top = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", geometry).group(1))
-        width = int(re.search(r"Width:\s+(\d+)", geometry).group(1))
-        extents = self.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"])
-        _, right, title, _ = (int(n) for n in re.findall(r"\d+", extents.split("=")[1]))
-        half_title = title // 2
-        x, y = left + width + right - half_title - 1, top - half_title
+        left, top, width, _ = self.frame_geometry(window)
+        title = self.frame_extents(window)[2]
+        x, y = left + width - title // 2 - 1, top + title // 2
         self.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
 
-    def screenshot(self, path):
-        self.run(["import", "-window", "root", str(path)])
+    def frame_extents(self, window):
+        """The frame's width on the left, right, top (the title bar) and bottom of the window."""
+        extents = self.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"])
+        return tuple(int(n) for n in re.findall(r"\d+", extents.split("=")[1]))
 
-    def pixels(self, window):
-        """The window's pixels as raw bytes, to tell when its painting has settled."""
+    def frame_geometry(self, window):
+        """Where the window lies on the screen with the frame the window manager puts round it:
+        left, top, width, height."""
+        geometry = self.run(["xwininfo", "-id", str(window)])
+        left, top, width, height = (
+            int(re.search(pattern + r":\s+(-?\d+)", geometry).group(1))
+            for pattern in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
+        )
+        frame_left, frame_right, frame_top, frame_bottom = self.frame_extents(window)
+        return (left - frame_left, top - frame_top, width + frame_left + frame_right,
+                height + frame_top + frame_bottom)
+
+    def screenshot(self, path, window=None):
+        """The whole screen, or only the window with its frame."""
+        crop = []
+        if window is not None:
+            left, top, width, height = self.frame_geometry(window)
+            crop = ["-crop", f"{width}x{height}+{left}+{top}", "+repage"]
+        self.run(["import", "-window", "root", *crop, str(path)])
+
+    def window_area(self, window):
+        geometry = self.run(["xwininfo", "-id", str(window)], check=False)
+        sizes = re.findall(r"(?:Width|Height):\s+(\d+)", geometry)
+        return int(sizes[0]) * int(sizes[1]) if len(sizes) == 2 else 0
+
+    def screen_pixels(self):
+        """The whole screen's pixels as raw bytes, to tell when painting has settled."""
         return subprocess.run(
-            ["import", "-window", str(window), "rgb:-"],
+            ["import", "-window", "root", "rgb:-"],
             env=self.environment(),
             capture_output=True,
             check=True,
         ).stdout
 
-    def wait_until_painted(self, window, settle=1.0, timeout=WINDOW_TIMEOUT):
-        """Waits until the window's pixels have not changed for `settle` seconds."""
-        last = {"pixels": self.pixels(window), "since": time.monotonic()}
+    def wait_until_painted(self, settle=1.0, timeout=WINDOW_TIMEOUT):
+        """Waits until nothing on the screen has changed for `settle` seconds."""
+        last = {"pixels": self.screen_pixels(), "since": time.monotonic()}
 
         def settled():
-            now = self.pixels(window)
+            now = self.screen_pixels()
             if now != last["pixels"]:
                 last.update(pixels=now, since=time.monotonic())
             return time.monotonic() - last["since"] >= settle
 
-        wait_until("the window's painting to settle", settled, timeout)
+        wait_until("the screen's painting to settle", settled, timeout)
