@@ -71,9 +71,8 @@ void TAboutQualmoor::setUpLooks() {
         setTextColour(link, kLinkColour);
         link->setCursor(Qt::PointingHandCursor);
     }
-    for (QWidget* text :
-         {static_cast<QWidget*>(ui->StaticText1), static_cast<QWidget*>(ui->StaticText2),
-          static_cast<QWidget*>(ui->StaticText3), static_cast<QWidget*>(ui->Button1)}) {
+    for (QWidget* text : std::initializer_list<QWidget*>{ui->StaticText1, ui->StaticText2,
+                                                         ui->StaticText3, ui->Button1}) {
         text->setFont(aboutFont(13, true, false));
         setTextColour(text, kTextColour);
     }
