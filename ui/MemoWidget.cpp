@@ -71,12 +71,18 @@ QByteArray MemoWidget::bytes() const {
 }
 
 void MemoWidget::setEditorFont(const QFont& font, const QColor& colour) {
-    setFont(font);
-    setColor(colour);
+    // The editor sizes its fonts in points: a font sized in pixels is given the points that
+    // make the same pixels on this screen.
+    QFont sized = font;
+    if (font.pixelSize() > 0)
+        sized.setPointSizeF(font.pixelSize() * 72.0 / logicalDpiY());
+    setFont(sized);
+    setTextColour(colour);
 }
 
 void MemoWidget::setTextColour(const QColor& colour) {
     setColor(colour);
+    SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, colour);
 }
 
 void MemoWidget::setBackground(const QColor& colour) {

@@ -2,11 +2,19 @@
 #include "ui_Pagequill.h"
 
 #include "AddCommandRunner.h"
+#include "AppearanceDialogs.h"
+#include "EditorAppearance.h"
 #include "FailureReport.h"
 #include "FragmentCatalogue.h"
+#include "ReadmeLookup.h"
+#include "ThemeTable.h"
+#include "Unit1.h"
 #include "Unit2.h"
 
+#include <QDesktopServices>
+#include <QDir>
 #include <QScreen>
+#include <QUrl>
 
 namespace {
 
@@ -18,17 +26,23 @@ constexpr QSize kClientSize(536, 321);
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()) {
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()),
+      m_appearanceDialogs(std::make_unique<StandardAppearanceDialogs>()) {
     ui->setupUi(this);
+    m_appearance = std::make_unique<EditorAppearance>(*ui->Memo1, *m_appearanceDialogs);
     QFont windowFont(QStringLiteral("MS Sans Serif"));
     windowFont.setPixelSize(11);
     setFont(windowFont);
     QFont pagesFont(QStringLiteral("MS Sans Serif"));
     pagesFont.setPixelSize(12);
     ui->PageControl1->setFont(pagesFont);
+    m_appearance->applyStartLook(pagesFont);
     resize(kClientSize.width(), kClientSize.height() + ui->MainMenu1->sizeHint().height());
     bindAddCommands();
     bindShortcutOnlyItems();
+    bindViewCommands();
+    bindHelpCommands();
 }
 
 TForm1::~TForm1() = default;
@@ -63,6 +77,48 @@ void TForm1::bindAddCommands() {
 void TForm1::bindShortcutOnlyItems() {
     // "Help" carries F1 on the menu bar and has no handler: the key is used up, nothing happens.
     ui->About1->menuAction()->setShortcut(Qt::Key_F1);
+}
+
+void TForm1::bindViewCommands() {
+    connect(ui->Font1, &QAction::triggered, this, [this] { runGuarded([this] { Font1Click(); }); });
+    connect(ui->color1, &QAction::triggered, this,
+            [this] { runGuarded([this] { color1Click(); }); });
+    // N3Click to N8Click: one theme each, from the theme table.
+    for (const Theme& theme : themes()) {
+        auto* item = findChild<QAction*>(QString::fromLatin1(theme.itemName));
+        Q_ASSERT(item);
+        connect(item, &QAction::triggered, this, [this, &theme] {
+            runGuarded([this, &theme] { m_appearance->applyTheme(theme); });
+        });
+    }
+}
+
+void TForm1::bindHelpCommands() {
+    connect(ui->ReadMe1, &QAction::triggered, this,
+            [this] { runGuarded([this] { ReadMe1Click(); }); });
+    connect(ui->About2, &QAction::triggered, this,
+            [this] { runGuarded([this] { About2Click(); }); });
+}
+
+void TForm1::Font1Click() {
+    m_appearance->chooseFont(this);
+}
+
+void TForm1::color1Click() {
+    m_appearance->chooseBackground(this);
+}
+
+void TForm1::ReadMe1Click() {
+    // The read-me in the current directory, else the copy installed with the program; it opens
+    // in the desktop's own viewer, nothing waits for it and no result is reported.
+    const std::optional<QString> readme =
+        findReadme(QDir::currentPath(), QStringLiteral(PAGEQUILL_INSTALLED_README));
+    if (readme)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(*readme));
+}
+
+void TForm1::About2Click() {
+    m_about->exec();
 }
 
 bool TForm1::event(QEvent* event) {

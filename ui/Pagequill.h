@@ -10,6 +10,8 @@ class TForm1;
 
 class TForm2;
 class TAboutQualmoor;
+class EditorAppearance;
+class StandardAppearanceDialogs;
 
 // The main window: the editor and the preview on two pages, the menus, and every command's
 // handler. Each handler runs inside the failure report's guard.
@@ -35,9 +37,17 @@ protected:
 private:
     void bindAddCommands();
     void bindShortcutOnlyItems();
+    void bindViewCommands();
+    void bindHelpCommands();
     void FormActivate();
+    void Font1Click();
+    void color1Click();
+    void ReadMe1Click();
+    void About2Click();
 
     std::unique_ptr<Ui::TForm1> ui;
+    std::unique_ptr<StandardAppearanceDialogs> m_appearanceDialogs;
+    std::unique_ptr<EditorAppearance> m_appearance;
     TAboutQualmoor* m_about = nullptr;
     TForm2* m_prompt = nullptr;
     QByteArray m_documentArgument;
