@@ -10,7 +10,7 @@ DocumentSession::DocumentSession(DocumentEditor& editor, DocumentWindow& window,
 void DocumentSession::readIntoEditor(const QByteArray& path) {
     const QByteArray text = readDocumentFile(path, m_editor.capacity());
     // The same text leaves the editor untouched: caret, selection and scroll stay.
-    if (m_editor.text() != text)
+    if (m_editor.documentText() != text)
         m_editor.replaceText(text);
 }
 
@@ -18,9 +18,9 @@ void DocumentSession::newDocument() {
     // The previous path is forgotten first, so that when the scratch file cannot be written,
     // no later Save or page change writes the emptied editor over the previous document.
     m_currentFile.clear();
-    if (!m_editor.text().isEmpty())
+    if (!m_editor.documentText().isEmpty())
         m_editor.replaceText(QByteArray());
-    m_scratch.write(m_editor.text());
+    m_scratch.write(m_editor.documentText());
     readIntoEditor(m_scratch.path());
     m_window.showInPreview(m_scratch.path());
     m_window.enableDocumentControls();
@@ -38,14 +38,14 @@ void DocumentSession::open() {
 
 void DocumentSession::save() {
     if (!m_currentFile.isEmpty())
-        writeDocumentFile(m_currentFile, m_editor.text());
+        writeDocumentFile(m_currentFile, m_editor.documentText());
 }
 
 void DocumentSession::saveAs() {
     const std::optional<QByteArray> chosen = m_window.chooseFileToSave();
     if (!chosen)
         return;
-    writeDocumentFile(*chosen, m_editor.text());
+    writeDocumentFile(*chosen, m_editor.documentText());
     m_currentFile = *chosen;
 }
 
@@ -55,7 +55,7 @@ void DocumentSession::close() {
         case CloseAnswer::Cancel:
             throw EAbort();
         case CloseAnswer::Yes:
-            writeDocumentFile(m_currentFile, m_editor.text());
+            writeDocumentFile(m_currentFile, m_editor.documentText());
             break;
         case CloseAnswer::No:
             break;
@@ -75,9 +75,9 @@ void DocumentSession::openArgument(const QByteArray& path) {
 void DocumentSession::changePage() {
     const QByteArray target = m_currentFile.isEmpty() ? m_scratch.path() : m_currentFile;
     if (m_currentFile.isEmpty())
-        m_scratch.write(m_editor.text());
+        m_scratch.write(m_editor.documentText());
     else
-        writeDocumentFile(m_currentFile, m_editor.text());
+        writeDocumentFile(m_currentFile, m_editor.documentText());
     readIntoEditor(target);
     m_window.showInPreview(target);
 }

@@ -13,7 +13,7 @@ public:
     virtual ~DocumentEditor() = default;
 
     // The editor's whole text, valid until the text next changes.
-    virtual QByteArrayView text() const = 0;
+    virtual QByteArrayView documentText() const = 0;
 
     // The largest text, in bytes, that the editor holds.
     virtual qint64 capacity() const = 0;

@@ -2,10 +2,13 @@
 #include "ui_Pagequill.h"
 
 #include "AddCommandRunner.h"
+#include "DocumentSession.h"
 #include "FailureReport.h"
+#include "FormDocumentWindow.h"
 #include "FragmentCatalogue.h"
 #include "Unit2.h"
 
+#include <QCloseEvent>
 #include <QScreen>
 
 namespace {
@@ -29,6 +32,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     resize(kClientSize.width(), kClientSize.height() + ui->MainMenu1->sizeHint().height());
     bindAddCommands();
     bindShortcutOnlyItems();
+    m_documentWindow = std::make_unique<FormDocumentWindow>(
+        *this, *ui->CppWebBrowser1, *ui->PageControl1, *ui->Save2, *ui->Save1);
+    m_document = std::make_unique<DocumentSession>(*ui->Memo1, *m_documentWindow,
+                                                   ScratchFile::inRuntimeFolder());
+    bindDocumentCommands();
 }
 
 TForm1::~TForm1() = default;
@@ -75,4 +83,53 @@ bool TForm1::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-void TForm1::FormActivate() {}
+void TForm1::bindDocumentCommands() {
+    const std::pair<QAction*, void (TForm1::*)()> commands[] = {
+        {ui->New1, &TForm1::New1Click},   {ui->Open1, &TForm1::Open1Click},
+        {ui->Save2, &TForm1::Save2Click}, {ui->Save1, &TForm1::Save1Click},
+        {ui->Exit1, &TForm1::Exit1Click},
+    };
+    for (const auto& [item, handler] : commands) {
+        connect(item, &QAction::triggered, this,
+                [this, handler = handler] { runGuarded([this, handler] { (this->*handler)(); }); });
+    }
+    connect(ui->PageControl1, &QTabWidget::currentChanged, this,
+            [this] { runGuarded([this] { PageControl1Change(); }); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Cancel in the close question, or a failure, keeps the window open.
+    event->setAccepted(runGuarded([this] { FormClose(); }));
+}
+
+void TForm1::FormActivate() {
+    m_document->openArgument(m_documentArgument);
+}
+
+void TForm1::FormClose() {
+    m_document->close();
+}
+
+void TForm1::New1Click() {
+    m_document->newDocument();
+}
+
+void TForm1::Open1Click() {
+    m_document->open();
+}
+
+void TForm1::Save2Click() {
+    m_document->save();
+}
+
+void TForm1::Save1Click() {
+    m_document->saveAs();
+}
+
+void TForm1::Exit1Click() {
+    close();
+}
+
+void TForm1::PageControl1Change() {
+    m_document->changePage();
+}

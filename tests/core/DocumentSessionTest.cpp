@@ -19,7 +19,7 @@ namespace {
 
 class FakeEditor : public DocumentEditor {
 public:
-    QByteArrayView text() const override { return m_text; }
+    QByteArrayView documentText() const override { return m_text; }
     qint64 capacity() const override { return m_capacity; }
     void replaceText(const QByteArray& text) override {
         m_text = text;
