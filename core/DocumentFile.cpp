@@ -33,6 +33,8 @@ private:
 };
 
 bool isLoneBreak(const char* begin, const char* end, const char* at) {
+    if (static_cast<unsigned char>(*at) > '\r')
+        return false;
     if (*at == '\r')
         return at + 1 == end || at[1] != '\n';
     if (*at == '\n')

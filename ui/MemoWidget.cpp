@@ -72,11 +72,21 @@ qint64 MemoWidget::capacity() const {
 }
 
 void MemoWidget::replaceText(const QByteArray& text) {
+    // Loaded with wrapping off, Scintilla leaves the wrapping to the rows shown and to idle
+    // time instead of laying out every line at once; with change notices off, QScintilla makes
+    // no copy of the inserted text for them.
+    const long wrapMode = SendScintilla(SCI_GETWRAPMODE);
+    const long eventMask = SendScintilla(SCI_GETMODEVENTMASK);
+    SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(SC_WRAP_NONE));
+    SendScintilla(SCI_SETMODEVENTMASK, 0UL);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(eventMask));
+    SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(wrapMode));
+    emit textChanged();
 }
 
 QByteArray MemoWidget::bytes() const {
