@@ -3,14 +3,17 @@
 
 #include "AddCommandRunner.h"
 #include "AppearanceDialogs.h"
+#include "DocumentSession.h"
 #include "EditorAppearance.h"
 #include "FailureReport.h"
+#include "FormDocumentWindow.h"
 #include "FragmentCatalogue.h"
 #include "ReadmeLookup.h"
 #include "ThemeTable.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QScreen>
@@ -43,6 +46,11 @@ TForm1::TForm1(QWidget* parent)
     bindShortcutOnlyItems();
     bindViewCommands();
     bindHelpCommands();
+    m_documentWindow = std::make_unique<FormDocumentWindow>(
+        *this, *ui->CppWebBrowser1, *ui->PageControl1, *ui->Save2, *ui->Save1);
+    m_document = std::make_unique<DocumentSession>(*ui->Memo1, *m_documentWindow,
+                                                   ScratchFile::inRuntimeFolder());
+    bindDocumentCommands();
 }
 
 TForm1::~TForm1() = default;
@@ -131,4 +139,53 @@ bool TForm1::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-void TForm1::FormActivate() {}
+void TForm1::bindDocumentCommands() {
+    const std::pair<QAction*, void (TForm1::*)()> commands[] = {
+        {ui->New1, &TForm1::New1Click},   {ui->Open1, &TForm1::Open1Click},
+        {ui->Save2, &TForm1::Save2Click}, {ui->Save1, &TForm1::Save1Click},
+        {ui->Exit1, &TForm1::Exit1Click},
+    };
+    for (const auto& [item, handler] : commands) {
+        connect(item, &QAction::triggered, this,
+                [this, handler = handler] { runGuarded([this, handler] { (this->*handler)(); }); });
+    }
+    connect(ui->PageControl1, &QTabWidget::currentChanged, this,
+            [this] { runGuarded([this] { PageControl1Change(); }); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Cancel in the close question, or a failure, keeps the window open.
+    event->setAccepted(runGuarded([this] { FormClose(); }));
+}
+
+void TForm1::FormActivate() {
+    m_document->openArgument(m_documentArgument);
+}
+
+void TForm1::FormClose() {
+    m_document->close();
+}
+
+void TForm1::New1Click() {
+    m_document->newDocument();
+}
+
+void TForm1::Open1Click() {
+    m_document->open();
+}
+
+void TForm1::Save2Click() {
+    m_document->save();
+}
+
+void TForm1::Save1Click() {
+    m_document->saveAs();
+}
+
+void TForm1::Exit1Click() {
+    close();
+}
+
+void TForm1::PageControl1Change() {
+    m_document->changePage();
+}

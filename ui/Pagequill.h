@@ -12,6 +12,8 @@ class TForm2;
 class TAboutQualmoor;
 class EditorAppearance;
 class StandardAppearanceDialogs;
+class DocumentSession;
+class FormDocumentWindow;
 
 // The main window: the editor and the preview on two pages, the menus, and every command's
 // handler. Each handler runs inside the failure report's guard.
@@ -33,17 +35,26 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void bindAddCommands();
     void bindShortcutOnlyItems();
     void bindViewCommands();
     void bindHelpCommands();
-    void FormActivate();
     void Font1Click();
     void color1Click();
     void ReadMe1Click();
     void About2Click();
+    void bindDocumentCommands();
+    void FormActivate();
+    void FormClose();
+    void New1Click();
+    void Open1Click();
+    void Save2Click();
+    void Save1Click();
+    void Exit1Click();
+    void PageControl1Change();
 
     std::unique_ptr<Ui::TForm1> ui;
     std::unique_ptr<StandardAppearanceDialogs> m_appearanceDialogs;
@@ -52,4 +63,6 @@ private:
     TForm2* m_prompt = nullptr;
     QByteArray m_documentArgument;
     bool m_activatedOnce = false;
+    std::unique_ptr<FormDocumentWindow> m_documentWindow;
+    std::unique_ptr<DocumentSession> m_document;
 };
