@@ -75,4 +75,7 @@ void FormDocumentWindow::enableDocumentControls() {
     m_pageControl.setEnabled(true);
     m_saveAs.setEnabled(true);
     m_save.setEnabled(true);
+    // With nothing else focused the page tabs take the keyboard, so Ctrl+Tab switches pages.
+    if (!m_pageControl.window()->focusWidget())
+        m_pageControl.setFocus();
 }
