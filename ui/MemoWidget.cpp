@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include <limits>
+
 MemoWidget::MemoWidget(QWidget* parent) : QsciScintilla(parent) {
     setUpEditor();
 }
@@ -64,19 +66,46 @@ void MemoWidget::insertText(qint64 position, const QByteArray& text, qint64 care
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
 }
 
-QByteArray MemoWidget::bytes() const {
+QByteArrayView MemoWidget::documentText() const {
     const long length = SendScintilla(SCI_GETLENGTH);
     const char* text = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
-    return QByteArray(text, length);
+    return QByteArrayView(text, length);
+}
+
+qint64 MemoWidget::capacity() const {
+    return std::numeric_limits<int>::max();
+}
+
+void MemoWidget::replaceText(const QByteArray& text) {
+    // Loaded with wrapping off, Scintilla leaves the wrapping to the rows shown and to idle
+    // time instead of laying out every line at once.
+    const long wrapMode = SendScintilla(SCI_GETWRAPMODE);
+    SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(SC_WRAP_NONE));
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(wrapMode));
+}
+
+QByteArray MemoWidget::bytes() const {
+    return documentText().toByteArray();
 }
 
 void MemoWidget::setEditorFont(const QFont& font, const QColor& colour) {
-    setFont(font);
-    setColor(colour);
+    // The editor sizes its fonts in points: a font sized in pixels is given the points that
+    // make the same pixels on this screen.
+    QFont sized = font;
+    if (font.pixelSize() > 0)
+        sized.setPointSizeF(font.pixelSize() * 72.0 / logicalDpiY());
+    setFont(sized);
+    setTextColour(colour);
 }
 
 void MemoWidget::setTextColour(const QColor& colour) {
     setColor(colour);
+    SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, colour);
 }
 
 void MemoWidget::setBackground(const QColor& colour) {

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "CaretRowInsertion.h"
+#include "DocumentSession.h"
 
 #include <Qsci/qsciscintilla.h>
 
 // The editor holding the document: a plain QScintilla editor whose text is bytes, with CR LF
 // line breaks, word wrap and no margins. Menu shortcuts always win over its own key bindings,
 // and Tab moves the focus instead of typing.
-class MemoWidget : public QsciScintilla, public RowEditor {
+class MemoWidget : public QsciScintilla, public RowEditor, public DocumentEditor {
     Q_OBJECT
 
 public:
@@ -16,6 +17,14 @@ public:
     qint64 selectionEnd() const override;
     qint64 rowStartOf(qint64 position) const override;
     void insertText(qint64 position, const QByteArray& text, qint64 caret) override;
+
+    // The editor's whole text as bytes, in place: no copy is made.
+    QByteArrayView documentText() const override;
+    // Scintilla counts positions in int: a larger text does not fit.
+    qint64 capacity() const override;
+    // Loads the text byte for byte, zero bytes and bytes that are not UTF-8 included, with no
+    // undo back to the text it replaces.
+    void replaceText(const QByteArray& text) override;
 
     // The editor's whole text as bytes.
     QByteArray bytes() const;

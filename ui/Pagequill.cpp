@@ -2,11 +2,22 @@
 #include "ui_Pagequill.h"
 
 #include "AddCommandRunner.h"
+#include "AppearanceDialogs.h"
+#include "DocumentSession.h"
+#include "EditorAppearance.h"
 #include "FailureReport.h"
+#include "FormDocumentWindow.h"
 #include "FragmentCatalogue.h"
+#include "ReadmeLookup.h"
+#include "ThemeTable.h"
+#include "Unit1.h"
 #include "Unit2.h"
 
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
 #include <QScreen>
+#include <QUrl>
 
 namespace {
 
@@ -18,17 +29,28 @@ constexpr QSize kClientSize(536, 321);
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()) {
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()),
+      m_appearanceDialogs(std::make_unique<StandardAppearanceDialogs>()) {
     ui->setupUi(this);
+    m_appearance = std::make_unique<EditorAppearance>(*ui->Memo1, *m_appearanceDialogs);
     QFont windowFont(QStringLiteral("MS Sans Serif"));
     windowFont.setPixelSize(11);
     setFont(windowFont);
     QFont pagesFont(QStringLiteral("MS Sans Serif"));
     pagesFont.setPixelSize(12);
     ui->PageControl1->setFont(pagesFont);
+    m_appearance->applyStartLook(pagesFont);
     resize(kClientSize.width(), kClientSize.height() + ui->MainMenu1->sizeHint().height());
     bindAddCommands();
     bindShortcutOnlyItems();
+    bindViewCommands();
+    bindHelpCommands();
+    m_documentWindow = std::make_unique<FormDocumentWindow>(
+        *this, *ui->CppWebBrowser1, *ui->PageControl1, *ui->Save2, *ui->Save1);
+    m_document = std::make_unique<DocumentSession>(*ui->Memo1, *m_documentWindow,
+                                                   ScratchFile::inRuntimeFolder());
+    bindDocumentCommands();
 }
 
 TForm1::~TForm1() = default;
@@ -65,6 +87,48 @@ void TForm1::bindShortcutOnlyItems() {
     ui->About1->menuAction()->setShortcut(Qt::Key_F1);
 }
 
+void TForm1::bindViewCommands() {
+    connect(ui->Font1, &QAction::triggered, this, [this] { runGuarded([this] { Font1Click(); }); });
+    connect(ui->color1, &QAction::triggered, this,
+            [this] { runGuarded([this] { color1Click(); }); });
+    // N3Click to N8Click: one theme each, from the theme table.
+    for (const Theme& theme : themes()) {
+        auto* item = findChild<QAction*>(QString::fromLatin1(theme.itemName));
+        Q_ASSERT(item);
+        connect(item, &QAction::triggered, this, [this, &theme] {
+            runGuarded([this, &theme] { m_appearance->applyTheme(theme); });
+        });
+    }
+}
+
+void TForm1::bindHelpCommands() {
+    connect(ui->ReadMe1, &QAction::triggered, this,
+            [this] { runGuarded([this] { ReadMe1Click(); }); });
+    connect(ui->About2, &QAction::triggered, this,
+            [this] { runGuarded([this] { About2Click(); }); });
+}
+
+void TForm1::Font1Click() {
+    m_appearance->chooseFont(this);
+}
+
+void TForm1::color1Click() {
+    m_appearance->chooseBackground(this);
+}
+
+void TForm1::ReadMe1Click() {
+    // The read-me in the current directory, else the copy installed with the program; it opens
+    // in the desktop's own viewer, nothing waits for it and no result is reported.
+    const std::optional<QString> readme =
+        findReadme(QDir::currentPath(), QStringLiteral(PAGEQUILL_INSTALLED_README));
+    if (readme)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(*readme));
+}
+
+void TForm1::About2Click() {
+    m_about->exec();
+}
+
 bool TForm1::event(QEvent* event) {
     // The first activation reads the document named on the command line; later ones do nothing.
     if (event->type() == QEvent::WindowActivate && !m_activatedOnce) {
@@ -75,4 +139,53 @@ bool TForm1::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-void TForm1::FormActivate() {}
+void TForm1::bindDocumentCommands() {
+    const std::pair<QAction*, void (TForm1::*)()> commands[] = {
+        {ui->New1, &TForm1::New1Click},   {ui->Open1, &TForm1::Open1Click},
+        {ui->Save2, &TForm1::Save2Click}, {ui->Save1, &TForm1::Save1Click},
+        {ui->Exit1, &TForm1::Exit1Click},
+    };
+    for (const auto& [item, handler] : commands) {
+        connect(item, &QAction::triggered, this,
+                [this, handler = handler] { runGuarded([this, handler] { (this->*handler)(); }); });
+    }
+    connect(ui->PageControl1, &QTabWidget::currentChanged, this,
+            [this] { runGuarded([this] { PageControl1Change(); }); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Cancel in the close question, or a failure, keeps the window open.
+    event->setAccepted(runGuarded([this] { FormClose(); }));
+}
+
+void TForm1::FormActivate() {
+    m_document->openArgument(m_documentArgument);
+}
+
+void TForm1::FormClose() {
+    m_document->close();
+}
+
+void TForm1::New1Click() {
+    m_document->newDocument();
+}
+
+void TForm1::Open1Click() {
+    m_document->open();
+}
+
+void TForm1::Save2Click() {
+    m_document->save();
+}
+
+void TForm1::Save1Click() {
+    m_document->saveAs();
+}
+
+void TForm1::Exit1Click() {
+    close();
+}
+
+void TForm1::PageControl1Change() {
+    m_document->changePage();
+}

@@ -10,6 +10,10 @@ class TForm1;
 
 class TForm2;
 class TAboutQualmoor;
+class EditorAppearance;
+class StandardAppearanceDialogs;
+class DocumentSession;
+class FormDocumentWindow;
 
 // The main window: the editor and the preview on two pages, the menus, and every command's
 // handler. Each handler runs inside the failure report's guard.
@@ -31,15 +35,34 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void bindAddCommands();
     void bindShortcutOnlyItems();
+    void bindViewCommands();
+    void bindHelpCommands();
+    void Font1Click();
+    void color1Click();
+    void ReadMe1Click();
+    void About2Click();
+    void bindDocumentCommands();
     void FormActivate();
+    void FormClose();
+    void New1Click();
+    void Open1Click();
+    void Save2Click();
+    void Save1Click();
+    void Exit1Click();
+    void PageControl1Change();
 
     std::unique_ptr<Ui::TForm1> ui;
+    std::unique_ptr<StandardAppearanceDialogs> m_appearanceDialogs;
+    std::unique_ptr<EditorAppearance> m_appearance;
     TAboutQualmoor* m_about = nullptr;
     TForm2* m_prompt = nullptr;
     QByteArray m_documentArgument;
     bool m_activatedOnce = false;
+    std::unique_ptr<FormDocumentWindow> m_documentWindow;
+    std::unique_ptr<DocumentSession> m_document;
 };

@@ -15,10 +15,10 @@ void PreviewPane::showFile(const QByteArray& path) {
         m_view = new QWebEngineView(this);
         layout()->addWidget(m_view);
     }
-    const QString localPath = QDir::current().absoluteFilePath(QFile::decodeName(path));
-    m_view->setUrl(QUrl::fromLocalFile(localPath));
+    m_shownUrl = fileUrl(path);
+    m_view->setUrl(m_shownUrl);
 }
 
-QUrl PreviewPane::shownUrl() const {
-    return m_view ? m_view->url() : QUrl();
+QUrl PreviewPane::fileUrl(const QByteArray& path) {
+    return QUrl::fromLocalFile(QDir::current().absoluteFilePath(QFile::decodeName(path)));
 }

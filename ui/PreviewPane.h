@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QUrl>
 #include <QWidget>
 
 class QWebEngineView;
@@ -17,8 +18,13 @@ public:
     void showFile(const QByteArray& path);
 
     // The file last handed to the browser, as a URL; empty before the first.
-    QUrl shownUrl() const;
+    QUrl shownUrl() const { return m_shownUrl; }
+
+    // The URL of the file at `path`: a plain path resolved against the current directory at
+    // this moment, whole whatever its length.
+    static QUrl fileUrl(const QByteArray& path);
 
 private:
     QWebEngineView* m_view = nullptr;
+    QUrl m_shownUrl;
 };

@@ -1,10 +1,122 @@
 #include "Unit1.h"
 #include "ui_Unit1.h"
 
+#include "FailureReport.h"
+
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QUrl>
+
+namespace {
+
+constexpr QSize kClientSize(265, 177);
+const QColor kLinkColour(0, 0, 255);
+const QColor kTextColour(0, 0, 128);
+
+QFont aboutFont(int pixelHeight, bool bold, bool underlined) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    font.setUnderline(underlined);
+    return font;
+}
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(palette);
+}
+
+// A text wider than its designed box grows to show it whole, kept inside the client area.
+void widenToText(QLabel* label) {
+    const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+    if (textWidth <= label->width())
+        return;
+    const int left = qMax(0, qMin(label->x(), kClientSize.width() - textWidth));
+    label->setGeometry(left, label->y(), textWidth, label->height());
+}
+
+void openLink(const QLabel* label) {
+    QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + label->text()));
+}
+
+} // namespace
+
 TAboutQualmoor::TAboutQualmoor(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TAboutQualmoor>()) {
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      ui(std::make_unique<Ui::TAboutQualmoor>()) {
     ui->setupUi(this);
-    connect(ui->Button1, &QPushButton::clicked, this, &QDialog::close);
+    setFixedSize(kClientSize);
+    setUpLooks();
+    centreOnDesktop();
+    ui->Label1->installEventFilter(this);
+    ui->Label2->installEventFilter(this);
+    connect(ui->Button1, &QPushButton::clicked, this,
+            [this] { runGuarded([this] { Button1Click(); }); });
 }
 
 TAboutQualmoor::~TAboutQualmoor() = default;
+
+void TAboutQualmoor::setUpLooks() {
+    setFont(aboutFont(11, false, false));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    for (QLabel* link : {ui->Label1, ui->Label2}) {
+        link->setFont(aboutFont(13, true, true));
+        setTextColour(link, kLinkColour);
+        link->setCursor(Qt::PointingHandCursor);
+    }
+    for (QWidget* text : std::initializer_list<QWidget*>{ui->StaticText1, ui->StaticText2,
+                                                         ui->StaticText3, ui->Button1}) {
+        text->setFont(aboutFont(13, true, false));
+        setTextColour(text, kTextColour);
+    }
+    for (QLabel* label :
+         {ui->Label1, ui->Label2, ui->StaticText1, ui->StaticText2, ui->StaticText3})
+        widenToText(label);
+}
+
+void TAboutQualmoor::centreOnDesktop() {
+    const QRect desktop = screen()->virtualGeometry();
+    move(desktop.left() + qMax(0, (desktop.width() - kClientSize.width()) / 2),
+         desktop.top() + qMax(0, (desktop.height() - kClientSize.height()) / 2));
+}
+
+bool TAboutQualmoor::eventFilter(QObject* watched, QEvent* event) {
+    // A link is clicked when the left button is released over it.
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton &&
+        static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint())) {
+        if (watched == ui->Label1)
+            runGuarded([this] { Label1Click(); });
+        else if (watched == ui->Label2)
+            runGuarded([this] { Label2Click(); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAboutQualmoor::keyPressEvent(QKeyEvent* event) {
+    // The box has no cancel button: Escape leaves it open.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TAboutQualmoor::Label1Click() {
+    openLink(ui->Label1);
+}
+
+void TAboutQualmoor::Label2Click() {
+    openLink(ui->Label2);
+}
+
+void TAboutQualmoor::Button1Click() {
+    reject();
+}

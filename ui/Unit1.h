@@ -8,7 +8,11 @@ namespace Ui {
 class TAboutQualmoor;
 }
 
-// The About box: the author's particulars and two links to the maker's web sites.
+class QLabel;
+
+// The About box: the author's particulars and two links to the maker's web sites. A fixed
+// dialog that opens centred on the desktop the first time and later where it was left. OK and
+// the close box close it; Escape does not.
 class TAboutQualmoor : public QDialog {
     Q_OBJECT
 
@@ -16,6 +20,16 @@ public:
     explicit TAboutQualmoor(QWidget* parent = nullptr);
     ~TAboutQualmoor() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void setUpLooks();
+    void centreOnDesktop();
+    void Label1Click();
+    void Label2Click();
+    void Button1Click();
+
     std::unique_ptr<Ui::TAboutQualmoor> ui;
 };

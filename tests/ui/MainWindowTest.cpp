@@ -92,6 +92,13 @@ TEST_F(MainWindowTest, CtrlTabInTheEditorSwitchesPagesLikeATabClick) {
     EXPECT_EQ(changes.count(), 1);
 }
 
+TEST_F(MainWindowTest, OnceADocumentExistsCtrlTabSwitchesPagesRightAway) {
+    item("New1")->trigger();
+    QWidget* keyboard = QApplication::focusWidget() ? QApplication::focusWidget() : &form1;
+    QTest::keyClick(keyboard, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(pages()->currentIndex(), 0);
+}
+
 TEST_F(MainWindowTest, ShortcutsDoNothingWhileThePromptIsOpen) {
     focusEditor();
     int prompts = 0;

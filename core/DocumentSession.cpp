@@ -1,0 +1,83 @@
+#include "DocumentSession.h"
+
+#include "DocumentFile.h"
+#include "Failures.h"
+
+DocumentSession::DocumentSession(DocumentEditor& editor, DocumentWindow& window,
+                                 ScratchFile scratch)
+    : m_editor(editor), m_window(window), m_scratch(std::move(scratch)) {}
+
+void DocumentSession::readIntoEditor(const QByteArray& path) {
+    const QByteArray text = readDocumentFile(path, m_editor.capacity());
+    // The same text leaves the editor untouched: caret, selection and scroll stay.
+    if (m_editor.documentText() != text)
+        m_editor.replaceText(text);
+}
+
+void DocumentSession::newDocument() {
+    // The previous path is forgotten first, so that when the scratch file cannot be written,
+    // no later Save or page change writes the emptied editor over the previous document.
+    m_currentFile.clear();
+    if (!m_editor.documentText().isEmpty())
+        m_editor.replaceText(QByteArray());
+    m_scratch.write(m_editor.documentText());
+    readIntoEditor(m_scratch.path());
+    m_window.showInPreview(m_scratch.path());
+    m_window.enableDocumentControls();
+}
+
+void DocumentSession::open() {
+    const std::optional<QByteArray> chosen = m_window.chooseFileToOpen();
+    if (!chosen)
+        return;
+    readIntoEditor(*chosen);
+    m_window.showInPreview(*chosen);
+    m_currentFile = *chosen;
+    m_window.enableDocumentControls();
+}
+
+void DocumentSession::save() {
+    if (!m_currentFile.isEmpty())
+        writeDocumentFile(m_currentFile, m_editor.documentText());
+}
+
+void DocumentSession::saveAs() {
+    const std::optional<QByteArray> chosen = m_window.chooseFileToSave();
+    if (!chosen)
+        return;
+    writeDocumentFile(*chosen, m_editor.documentText());
+    m_currentFile = *chosen;
+}
+
+void DocumentSession::close() {
+    if (!m_currentFile.isEmpty()) {
+        switch (m_window.askToSaveChanges()) {
+        case CloseAnswer::Cancel:
+            throw EAbort();
+        case CloseAnswer::Yes:
+            writeDocumentFile(m_currentFile, m_editor.documentText());
+            break;
+        case CloseAnswer::No:
+            break;
+        }
+    }
+    m_scratch.remove();
+}
+
+void DocumentSession::openArgument(const QByteArray& path) {
+    if (path.isEmpty())
+        return;
+    m_currentFile = path;
+    m_window.enableDocumentControls();
+    readIntoEditor(path);
+}
+
+void DocumentSession::changePage() {
+    const QByteArray target = m_currentFile.isEmpty() ? m_scratch.path() : m_currentFile;
+    if (m_currentFile.isEmpty())
+        m_scratch.write(m_editor.documentText());
+    else
+        writeDocumentFile(m_currentFile, m_editor.documentText());
+    readIntoEditor(target);
+    m_window.showInPreview(target);
+}

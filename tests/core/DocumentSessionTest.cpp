@@ -1,0 +1,409 @@
+// The File commands, the close sequence, the command-line document and the page change, run
+// over a scripted editor and window: each command's steps, what a failure keeps, and that no
+// byte of any document is lost.
+
+#include "DocumentSession.h"
+#include "Failures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class FakeEditor : public DocumentEditor {
+public:
+    QByteArrayView documentText() const override { return m_text; }
+    qint64 capacity() const override { return m_capacity; }
+    void replaceText(const QByteArray& text) override {
+        m_text = text;
+        ++replacements;
+    }
+
+    QByteArray m_text;
+    qint64 m_capacity = 1 << 20;
+    int replacements = 0;
+};
+
+class FakeWindow : public DocumentWindow {
+public:
+    std::optional<QByteArray> chooseFileToOpen() override { return next(openChoices); }
+    std::optional<QByteArray> chooseFileToSave() override { return next(saveChoices); }
+    CloseAnswer askToSaveChanges() override {
+        ++questions;
+        return closeAnswer;
+    }
+    void showInPreview(const QByteArray& path) override { shown.push_back(path); }
+    void enableDocumentControls() override { enabled = true; }
+
+    std::deque<std::optional<QByteArray>> openChoices, saveChoices;
+    CloseAnswer closeAnswer = CloseAnswer::No;
+    int questions = 0;
+    std::vector<QByteArray> shown;
+    bool enabled = false;
+
+private:
+    static std::optional<QByteArray> next(std::deque<std::optional<QByteArray>>& choices) {
+        std::optional<QByteArray> choice = choices.front();
+        choices.pop_front();
+        return choice;
+    }
+};
+
+QByteArray fileBytes(const QByteArray& path) {
+    QFile file(QFile::decodeName(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void putFile(const QByteArray& path, const QByteArray& bytes) {
+    QFile file(QFile::decodeName(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+template <typename Failure, typename Action> QByteArray failureOf(Action action) {
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return failure.message();
+    }
+    return "<none>";
+}
+
+class DocumentSessionTest : public testing::Test {
+protected:
+    QByteArray pathOf(const QByteArray& name) const {
+        return QFile::encodeName(folder.path()) + '/' + name;
+    }
+    // A named document holding `text`, opened through the open dialog.
+    QByteArray openDocument(const QByteArray& name, const QByteArray& text) {
+        const QByteArray path = pathOf(name);
+        putFile(path, text);
+        window.openChoices.push_back(path);
+        session.open();
+        window.shown.clear();
+        return path;
+    }
+    bool scratchExists() const { return QFile::exists(QFile::decodeName(scratchPath())); }
+    QByteArray scratchPath() const { return session.scratch().path(); }
+
+    QTemporaryDir folder;
+    FakeEditor editor;
+    FakeWindow window;
+    DocumentSession session{editor, window, ScratchFile(pathOf("private"))};
+};
+
+TEST_F(DocumentSessionTest, NewShowsAnEmptyUntitledDocumentFromTheScratchFile) {
+    const QByteArray path = openDocument("page.htm", "<p>kept</p>");
+    session.newDocument();
+    EXPECT_EQ(editor.m_text, "");
+    EXPECT_EQ(session.currentFile(), "");
+    EXPECT_EQ(fileBytes(scratchPath()), "");
+    EXPECT_EQ(window.shown, std::vector<QByteArray>{scratchPath()});
+    EXPECT_TRUE(window.enabled);
+    EXPECT_EQ(fileBytes(path), "<p>kept</p>");
+}
+
+// The scratch folder's place is taken by a file: New cannot write the scratch file, and
+// neither a later Save nor a page change may write the emptied editor over the document.
+TEST_F(DocumentSessionTest, FailedNewLosesNoDocument) {
+    const QByteArray path = openDocument("page.htm", "<p>precious</p>");
+    putFile(pathOf("private"), "not a folder");
+    EXPECT_EQ(failureOf<EFCreateError>([&] { session.newDocument(); }),
+              "Cannot create file " + scratchPath());
+    EXPECT_EQ(editor.m_text, "");
+    EXPECT_TRUE(window.shown.empty());
+    session.save();
+    EXPECT_THROW(session.changePage(), EFCreateError);
+    EXPECT_EQ(fileBytes(path), "<p>precious</p>");
+}
+
+TEST_F(DocumentSessionTest, FailedNewFromNoDocumentEnablesNothing) {
+    putFile(pathOf("private"), "not a folder");
+    EXPECT_THROW(session.newDocument(), EFCreateError);
+    EXPECT_FALSE(window.enabled);
+}
+
+TEST_F(DocumentSessionTest, OpenReadsShowsAndNamesTheDocument) {
+    const QByteArray path = pathOf("unix breaks.htm");
+    putFile(path, "a\nb\rc");
+    window.openChoices.push_back(path);
+    session.open();
+    EXPECT_EQ(editor.m_text, "a\r\nb\r\nc");
+    EXPECT_EQ(window.shown, std::vector<QByteArray>{path});
+    EXPECT_EQ(session.currentFile(), path);
+    EXPECT_TRUE(window.enabled);
+    EXPECT_FALSE(scratchExists());
+    EXPECT_EQ(fileBytes(path), "a\nb\rc");
+}
+
+TEST_F(DocumentSessionTest, OpenOfTheSameTextLeavesTheEditorUntouched) {
+    editor.m_text = "same\r\ntext";
+    openDocument("same.htm", "same\ntext");
+    EXPECT_EQ(editor.replacements, 0);
+}
+
+TEST_F(DocumentSessionTest, CancelledDialogsChangeNothing) {
+    const QByteArray path = openDocument("page.htm", "text");
+    window.openChoices.push_back(std::nullopt);
+    window.saveChoices.push_back(std::nullopt);
+    session.open();
+    session.saveAs();
+    EXPECT_EQ(session.currentFile(), path);
+    EXPECT_TRUE(window.shown.empty());
+}
+
+struct BadOpen {
+    const char* name;
+    QByteArray path; // relative to the test's folder
+    const char* message;
+};
+
+class FailedOpens : public DocumentSessionTest, public testing::WithParamInterface<BadOpen> {};
+
+// A failed read leaves everything as it was: editor, path, preview and enabled states.
+TEST_P(FailedOpens, ChangeNothing) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("a folder")));
+    putFile(pathOf("large.htm"), QByteArray(64, 'x'));
+    const QByteArray previous = openDocument("previous.htm", "previous text");
+    window.enabled = false;
+    editor.m_capacity = 32;
+    window.openChoices.push_back(pathOf(GetParam().path));
+    EXPECT_EQ(failureOf<Failure>([&] { session.open(); }),
+              QByteArray(GetParam().message).replace("%s", pathOf(GetParam().path)));
+    EXPECT_EQ(editor.m_text, "previous text");
+    EXPECT_EQ(session.currentFile(), previous);
+    EXPECT_TRUE(window.shown.empty());
+    EXPECT_FALSE(window.enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedOpens,
+    testing::Values(BadOpen{"Missing", "missing.htm", "Cannot open file %s"},
+                    BadOpen{"Folder", "a folder", "Cannot open file %s"},
+                    BadOpen{"BeyondCapacity", "large.htm", "Text exceeds memo capacity"}),
+    [](const testing::TestParamInfo<BadOpen>& info) { return info.param.name; });
+
+TEST_F(DocumentSessionTest, SaveWritesANamedDocumentAndNothingForAnUntitledOne) {
+    session.newDocument();
+    editor.m_text = "untitled";
+    session.save();
+    EXPECT_EQ(fileBytes(scratchPath()), "");
+
+    const QByteArray path = openDocument("page.htm", "old");
+    editor.m_text = QByteArray("new\0text", 8);
+    session.save();
+    EXPECT_EQ(fileBytes(path), QByteArray("new\0text", 8));
+    EXPECT_TRUE(window.shown.empty());
+}
+
+TEST_F(DocumentSessionTest, SaveAsWritesAndRenamesWithoutRefreshingThePreview) {
+    const QByteArray first = openDocument("first.htm", "first");
+    const QByteArray second = pathOf("second.htm");
+    putFile(second, "replaced without a question");
+    editor.m_text = "edited";
+    window.saveChoices.push_back(second);
+    session.saveAs();
+    EXPECT_EQ(fileBytes(second), "edited");
+    EXPECT_EQ(fileBytes(first), "first");
+    EXPECT_EQ(session.currentFile(), second);
+    EXPECT_TRUE(window.shown.empty());
+    session.changePage();
+    EXPECT_EQ(window.shown, std::vector<QByteArray>{second});
+}
+
+// A read-only document and /dev/full, written by each command that writes the document:
+// the right failure, the document's path kept, and the file as it was.
+struct BadTarget {
+    const char* name;
+    bool readOnly; // a read-only copy of the document; otherwise /dev/full
+};
+
+class FailedWrites : public DocumentSessionTest, public testing::WithParamInterface<BadTarget> {
+protected:
+    QByteArray target() {
+        if (!GetParam().readOnly)
+            return "/dev/full";
+        const QByteArray path = pathOf("read-only.htm");
+        putFile(path, "read-only text");
+        ::chmod(path.constData(), 0444);
+        return path;
+    }
+    QByteArray expectedMessage(const QByteArray& path) const {
+        return GetParam().readOnly ? "Cannot create file " + path : "Stream write error";
+    }
+    // Names the document `path`; /dev/full reads as endless zero bytes, which the editor
+    // refuses once it is full, and stays named all the same.
+    void nameDocument(const QByteArray& path) {
+        try {
+            session.openArgument(path);
+        } catch (const EInvalidOperation&) {
+        }
+    }
+    void expectUnchanged(const QByteArray& path) {
+        if (GetParam().readOnly)
+            EXPECT_EQ(fileBytes(path), "read-only text");
+        else
+            EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/full")).exists());
+    }
+};
+
+TEST_P(FailedWrites, SaveAsKeepsThePath) {
+    const QByteArray path = openDocument("page.htm", "text");
+    const QByteArray bad = target();
+    window.saveChoices.push_back(bad);
+    EXPECT_EQ(failureOf<Failure>([&] { session.saveAs(); }), expectedMessage(bad));
+    EXPECT_EQ(session.currentFile(), path);
+    expectUnchanged(bad);
+}
+
+TEST_P(FailedWrites, SaveAndPageChangeShowNothing) {
+    const QByteArray bad = target();
+    nameDocument(bad);
+    editor.m_text = "edited";
+    EXPECT_EQ(failureOf<Failure>([&] { session.save(); }), expectedMessage(bad));
+    EXPECT_EQ(failureOf<Failure>([&] { session.changePage(); }), expectedMessage(bad));
+    EXPECT_TRUE(window.shown.empty());
+    EXPECT_EQ(editor.m_text, "edited");
+    expectUnchanged(bad);
+}
+
+TEST_P(FailedWrites, CloseWithYesIsAbandonedAndKeepsTheScratchFile) {
+    session.newDocument();
+    const QByteArray bad = target();
+    nameDocument(bad);
+    editor.m_text = "edited";
+    window.closeAnswer = CloseAnswer::Yes;
+    EXPECT_EQ(failureOf<Failure>([&] { session.close(); }), expectedMessage(bad));
+    EXPECT_TRUE(scratchExists());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedWrites,
+                         testing::Values(BadTarget{"ReadOnly", true}, BadTarget{"DevFull", false}),
+                         [](const testing::TestParamInfo<BadTarget>& info) {
+                             return info.param.name;
+                         });
+
+TEST_F(DocumentSessionTest, UntitledDocumentClosesWithoutAQuestion) {
+    session.newDocument();
+    editor.m_text = "discarded";
+    session.close();
+    EXPECT_EQ(window.questions, 0);
+    EXPECT_FALSE(scratchExists());
+}
+
+struct CloseCase {
+    const char* name;
+    CloseAnswer answer;
+    QByteArray fileAfter;
+    bool scratchAfter;
+};
+
+class CloseAnswers : public DocumentSessionTest, public testing::WithParamInterface<CloseCase> {};
+
+// The question is asked for a named document whether or not it changed.
+TEST_P(CloseAnswers, DecideWhatIsWrittenAndRemoved) {
+    session.newDocument();
+    const QByteArray path = openDocument("page.htm", "saved");
+    editor.m_text = "edited";
+    window.closeAnswer = GetParam().answer;
+    if (GetParam().answer == CloseAnswer::Cancel)
+        EXPECT_THROW(session.close(), EAbort);
+    else
+        session.close();
+    EXPECT_EQ(window.questions, 1);
+    EXPECT_EQ(fileBytes(path), GetParam().fileAfter);
+    EXPECT_EQ(scratchExists(), GetParam().scratchAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CloseAnswers,
+                         testing::Values(CloseCase{"Yes", CloseAnswer::Yes, "edited", false},
+                                         CloseCase{"No", CloseAnswer::No, "saved", false},
+                                         CloseCase{"Cancel", CloseAnswer::Cancel, "saved", true}),
+                         [](const testing::TestParamInfo<CloseCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST_F(DocumentSessionTest, EmptyArgumentDoesNothing) {
+    session.openArgument(QByteArray());
+    EXPECT_FALSE(window.enabled);
+    EXPECT_EQ(session.currentFile(), "");
+}
+
+TEST_F(DocumentSessionTest, ArgumentIsReadButNotShown) {
+    const QByteArray path = pathOf("page.htm");
+    putFile(path, "text\n");
+    session.openArgument(path);
+    EXPECT_EQ(editor.m_text, "text\r\n");
+    EXPECT_TRUE(window.shown.empty());
+}
+
+// A missing file named on the command line: reported, yet named and enabled, so that the
+// first page change creates it.
+TEST_F(DocumentSessionTest, MissingArgumentIsCreatedByThePageChange) {
+    const QByteArray path = pathOf("new page.htm");
+    EXPECT_EQ(failureOf<EFOpenError>([&] { session.openArgument(path); }),
+              "Cannot open file " + path);
+    EXPECT_EQ(session.currentFile(), path);
+    EXPECT_TRUE(window.enabled);
+    editor.m_text = "typed";
+    session.changePage();
+    EXPECT_EQ(fileBytes(path), "typed");
+    EXPECT_EQ(window.shown, std::vector<QByteArray>{path});
+}
+
+// Restores the current directory when it leaves scope.
+class CurrentDirectory {
+public:
+    CurrentDirectory() : m_saved(QDir::currentPath()) {}
+    ~CurrentDirectory() { QDir::setCurrent(m_saved); }
+
+private:
+    QString m_saved;
+};
+
+TEST_F(DocumentSessionTest, RelativePathFollowsTheCurrentDirectory) {
+    const CurrentDirectory restore;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("one")));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("two")));
+    putFile(pathOf("one/page.htm"), "first");
+    QDir::setCurrent(folder.filePath(QStringLiteral("one")));
+    session.openArgument("page.htm");
+    QDir::setCurrent(folder.filePath(QStringLiteral("two")));
+    session.changePage();
+    EXPECT_EQ(session.currentFile(), "page.htm");
+    EXPECT_EQ(fileBytes(pathOf("two/page.htm")), "first");
+    EXPECT_EQ(fileBytes(pathOf("one/page.htm")), "first");
+    EXPECT_EQ(window.shown, std::vector<QByteArray>{"page.htm"});
+}
+
+TEST_F(DocumentSessionTest, PageChangeOfAnUntitledDocumentWritesTheScratchFile) {
+    session.newDocument();
+    editor.m_text = QByteArray("\xFF\0<p>", 5);
+    session.changePage();
+    EXPECT_EQ(fileBytes(scratchPath()), QByteArray("\xFF\0<p>", 5));
+    EXPECT_EQ(window.shown, (std::vector<QByteArray>{scratchPath(), scratchPath()}));
+    EXPECT_EQ(editor.replacements, 0);
+}
+
+// A page change saves a named document, in both directions, even unchanged; a text that
+// normalising changes comes back into the editor.
+TEST_F(DocumentSessionTest, PageChangeSavesANamedDocumentAndReadsItBack) {
+    const QByteArray path = openDocument("page.htm", "saved");
+    session.changePage();
+    EXPECT_EQ(fileBytes(path), "saved");
+    editor.m_text = "lone\nbreak";
+    session.changePage();
+    EXPECT_EQ(fileBytes(path), "lone\nbreak");
+    EXPECT_EQ(editor.m_text, "lone\r\nbreak");
+    EXPECT_EQ(window.shown, (std::vector<QByteArray>{path, path}));
+    EXPECT_FALSE(scratchExists());
+}
+
+} // namespace

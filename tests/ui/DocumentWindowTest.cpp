@@ -1,0 +1,235 @@
+// The File commands, the page change and the close sequence on the real main window: the
+// wiring of each to its handler, the dialogs and the close question, and failures reported
+// through the guard.
+
+#include "MemoWidget.h"
+#include "Pagequill.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void putFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Answers each modal window the program opens, in turn, from a timer, so that no test blocks.
+class ModalAnswers {
+public:
+    using Answer = std::function<void(QWidget*)>;
+
+    explicit ModalAnswers(std::vector<Answer> answers) : m_answers(std::move(answers)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answerNext(); });
+        m_timer.start(20);
+    }
+    bool allAnswered() const { return m_next == m_answers.size(); }
+
+private:
+    void answerNext() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_lastAnswered || allAnswered())
+            return;
+        m_lastAnswered = modal;
+        m_answers[m_next++](modal);
+    }
+
+    std::vector<Answer> m_answers;
+    std::size_t m_next = 0;
+    // Guarded: a later window may be built where an answered one was destroyed.
+    QPointer<QWidget> m_lastAnswered;
+    QTimer m_timer;
+};
+
+// Types `path`'s name in the file dialog, in `path`'s folder, and accepts it.
+ModalAnswers::Answer choose(const QString& path) {
+    return [path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        dialog->setDirectory(QFileInfo(path).path());
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(QFileInfo(path).fileName());
+        QMetaObject::invokeMethod(dialog, "accept");
+    };
+}
+
+// Records the failure report's text and dismisses it.
+ModalAnswers::Answer readReport(QString& text) {
+    return [&text](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_TRUE(box);
+        text = box->text();
+        box->accept();
+    };
+}
+
+// Checks the close question and presses `key` in it.
+ModalAnswers::Answer answerQuestion(Qt::Key key) {
+    return [key](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Exit..."));
+        EXPECT_EQ(box->text(), QStringLiteral("Save changes?"));
+        EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+        EXPECT_EQ(box->parentWidget(), nullptr);
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Yes));
+        QTest::keyClick(box, key);
+    };
+}
+
+class DocumentWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        form = std::make_unique<TForm1>();
+        memo = form->findChild<MemoWidget*>(QStringLiteral("Memo1"));
+        pages = form->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    }
+    QAction* item(const char* name) const {
+        return form->findChild<QAction*>(QString::fromLatin1(name));
+    }
+    QString pathOf(const QString& name) const { return documents.filePath(name); }
+    QString scratchPath() const { return runtime.filePath(QStringLiteral("pagequill/temp.htm")); }
+
+    // Starts the window with `path` named on the command line and waits for its first
+    // activation to read it.
+    void startWith(const QString& path) {
+        form->setDocumentArgument(QFile::encodeName(path));
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(pages->isEnabled());
+    }
+    // Runs `action` while `answers` answer the modal windows it opens.
+    void withAnswers(std::vector<ModalAnswers::Answer> answers,
+                     const std::function<void()>& action) {
+        const ModalAnswers modals(std::move(answers));
+        action();
+        EXPECT_TRUE(modals.allAnswered());
+    }
+
+    QTemporaryDir runtime;
+    QTemporaryDir documents;
+    std::unique_ptr<TForm1> form;
+    MemoWidget* memo = nullptr;
+    QTabWidget* pages = nullptr;
+};
+
+TEST_F(DocumentWindowTest, NewEnablesThePagesAndBothSaveItems) {
+    EXPECT_FALSE(pages->isEnabled());
+    EXPECT_FALSE(item("Save2")->isEnabled());
+    EXPECT_FALSE(item("Save1")->isEnabled());
+    item("New1")->trigger();
+    EXPECT_TRUE(pages->isEnabled());
+    EXPECT_TRUE(item("Save2")->isEnabled());
+    EXPECT_TRUE(item("Save1")->isEnabled());
+    EXPECT_EQ(fileBytes(scratchPath()), "");
+}
+
+TEST_F(DocumentWindowTest, CommandLineDocumentIsReadAtTheFirstActivation) {
+    putFile(pathOf(QStringLiteral("page.htm")), "<p>\n");
+    startWith(pathOf(QStringLiteral("page.htm")));
+    EXPECT_EQ(memo->bytes(), "<p>\r\n");
+    EXPECT_TRUE(item("Save2")->isEnabled());
+}
+
+// Switching pages saves the named document in both directions.
+TEST_F(DocumentWindowTest, PageChangeWritesTheNamedDocument) {
+    const QString path = pathOf(QStringLiteral("page.htm"));
+    putFile(path, "old");
+    startWith(path);
+    memo->replaceText("typed on the page");
+    pages->setCurrentIndex(0);
+    EXPECT_EQ(fileBytes(path), "typed on the page");
+    memo->replaceText("and back");
+    pages->setCurrentIndex(1);
+    EXPECT_EQ(fileBytes(path), "and back");
+}
+
+TEST_F(DocumentWindowTest, OpenOfAMissingFileIsReportedThroughTheGuard) {
+    const QString missing = pathOf(QStringLiteral("missing.htm"));
+    QString report;
+    withAnswers({choose(missing), readReport(report)}, [&] { item("Open1")->trigger(); });
+    EXPECT_EQ(report, QStringLiteral("Cannot open file ") + missing + '.');
+    EXPECT_FALSE(pages->isEnabled());
+}
+
+TEST_F(DocumentWindowTest, OpenDialogHasTheDocumentFilters) {
+    auto* dialog = form->findChild<QFileDialog*>(QStringLiteral("OpenDialog1"));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->nameFilters(),
+              (QStringList{QStringLiteral("htm (*.htm)"), QStringLiteral("html (*.html)"),
+                           QStringLiteral("txt (*.txt)"), QStringLiteral("All (*)")}));
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("htm"));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
+    EXPECT_TRUE(form->findChild<QFileDialog*>(QStringLiteral("SaveDialog1"))
+                    ->testOption(QFileDialog::DontConfirmOverwrite));
+}
+
+// Save as through the dialog: a typed name without a suffix gets "htm".
+TEST_F(DocumentWindowTest, SaveAsAddsTheDefaultSuffix) {
+    item("New1")->trigger();
+    memo->replaceText("saved as");
+    withAnswers({choose(pathOf(QStringLiteral("chosen")))}, [&] { item("Save1")->trigger(); });
+    EXPECT_EQ(fileBytes(pathOf(QStringLiteral("chosen.htm"))), "saved as");
+}
+
+TEST_F(DocumentWindowTest, EscapeInTheCloseQuestionKeepsTheWindowAndTheScratchFile) {
+    const QString path = pathOf(QStringLiteral("page.htm"));
+    putFile(path, "saved");
+    item("New1")->trigger();
+    startWith(path);
+    memo->replaceText("edited");
+    withAnswers({answerQuestion(Qt::Key_Escape)}, [&] { item("Exit1")->trigger(); });
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(fileBytes(path), "saved");
+    EXPECT_EQ(fileBytes(scratchPath()), "");
+}
+
+TEST_F(DocumentWindowTest, YesInTheCloseQuestionSavesAndCloses) {
+    const QString path = pathOf(QStringLiteral("page.htm"));
+    putFile(path, "saved");
+    item("New1")->trigger();
+    startWith(path);
+    memo->replaceText("edited");
+    withAnswers({answerQuestion(Qt::Key_Return)}, [&] { form->close(); });
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(fileBytes(path), "edited");
+    EXPECT_FALSE(QFile::exists(scratchPath()));
+}
+
+TEST_F(DocumentWindowTest, FailedYesIsReportedAndKeepsTheWindowOpen) {
+    const QString path = pathOf(QStringLiteral("read-only.htm"));
+    putFile(path, "read-only");
+    QFile::setPermissions(path, QFile::ReadOwner);
+    startWith(path);
+    memo->replaceText("edited");
+    QString report;
+    withAnswers({answerQuestion(Qt::Key_Return), readReport(report)}, [&] { form->close(); });
+    EXPECT_EQ(report, QStringLiteral("Cannot create file ") + path + '.');
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(fileBytes(path), "read-only");
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "DocumentSession.h"
+
+class PreviewPane;
+class QAction;
+class QFileDialog;
+class QWidget;
+
+// The main window as the document sees it: its open and save dialogs `OpenDialog1` and
+// `SaveDialog1`, the close question, the preview, and the controls that a document enables.
+class FormDocumentWindow : public DocumentWindow {
+public:
+    // The dialogs are created as children of `window`, which owns them.
+    FormDocumentWindow(QWidget& window, PreviewPane& preview, QWidget& pageControl, QAction& save,
+                       QAction& saveAs);
+
+    std::optional<QByteArray> chooseFileToOpen() override;
+    std::optional<QByteArray> chooseFileToSave() override;
+    CloseAnswer askToSaveChanges() override;
+    void showInPreview(const QByteArray& path) override;
+    void enableDocumentControls() override;
+
+private:
+    PreviewPane& m_preview;
+    QWidget& m_pageControl;
+    QAction& m_save;
+    QAction& m_saveAs;
+    QFileDialog* m_openDialog;
+    QFileDialog* m_saveDialog;
+};
