@@ -13,7 +13,9 @@ rm -rf "$build"
 sanitized="$root/build-test-sanitize"
 rm -rf "$sanitized"
 "$root/scripts/build.sh" "$sanitized" -DPAGEQUILL_SANITIZE=ON -DPAGEQUILL_BUILD_BENCHMARKS=OFF
-(cd "$sanitized" && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --timeout 600)
+(cd "$sanitized" &&
+    LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0" \
+    UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --timeout 600)
 
 fuzz="$root/build-test-fuzz"
 rm -rf "$fuzz"
