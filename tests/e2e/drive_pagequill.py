@@ -26,9 +26,11 @@ EDITOR_MIDDLE = (260, 200)
 PROMPT_OK_BUTTON = (136, 92)
 
 # The document named on the command line, with LF breaks that the program turns into CR LF.
-START_DOCUMENT = b"<html>\n<body>\n</body>\n</html>\n"
+START_DOCUMENT = (b"<html>\n<body>\n<h1>A page written by hand</h1>\n"
+                  b"<p>Every line above this one came from the Add menu.</p>\n</body>\n</html>\n")
 BEFORE_CARET = b"<html>\r\n<body>\r\n"
-FROM_CARET = b"</body>\r\n</html>\r\n"
+FROM_CARET = (b"<h1>A page written by hand</h1>\r\n"
+              b"<p>Every line above this one came from the Add menu.</p>\r\n</body>\r\n</html>\r\n")
 
 
 def attribute(before, value, after=">"):
