@@ -89,7 +89,7 @@ void TAboutQualmoor::centreOnDesktop() {
 
 bool TAboutQualmoor::eventFilter(QObject* watched, QEvent* event) {
     // A link is clicked when the left button is released over it.
-    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const auto* mouse = dynamic_cast<QMouseEvent*>(event);
     if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton &&
         static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint())) {
         if (watched == ui->Label1)
