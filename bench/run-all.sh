@@ -12,14 +12,18 @@ build="$root/build-bench"
 "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DPAGEQUILL_BUILD_TESTS=OFF \
     -DPAGEQUILL_BUILD_BENCHMARKS=ON
 
-if [ -d "$build/bench" ]; then
-    while IFS= read -r benchmark; do
-        echo "== $(basename "$benchmark")"
-        "$benchmark"
-        echo
-    done < <(find "$build/bench" -maxdepth 1 -type f -executable | sort)
-fi
+failed=()
+while IFS= read -r benchmark; do
+    echo "== $(basename "$benchmark")"
+    "$benchmark" || failed+=("$(basename "$benchmark")")
+    echo
+done < <(find "$build/bench" -maxdepth 1 -type f -executable | sort)
 
 echo "== start-up"
 python3 "$root/bench/startup.py" --runs "$runs" \
     "Pagequill=$build/ui/pagequill" "Geany=geany --new-instance" "Bluefish=bluefish"
+
+if ((${#failed[@]})); then
+    echo "Benchmark programs that failed: ${failed[*]}" >&2
+    exit 1
+fi
