@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -166,9 +167,13 @@ void replaceRegularFile(const QByteArray& path, QByteArrayView text) {
 QByteArray normaliseLineBreaks(const QByteArray& bytes) {
     const char* const begin = bytes.constData();
     const char* const end = begin + bytes.size();
+    // Counted with memchr, which skips the text between breaks many bytes at a time.
     qint64 loneBreaks = 0;
-    for (const char* at = begin; at != end; ++at)
-        loneBreaks += isLoneBreak(begin, end, at);
+    for (const char breakByte : {'\r', '\n'}) {
+        for (const char* at = begin;
+             (at = static_cast<const char*>(std::memchr(at, breakByte, size_t(end - at)))); ++at)
+            loneBreaks += isLoneBreak(begin, end, at);
+    }
     if (loneBreaks == 0)
         return bytes;
 
