@@ -2,10 +2,9 @@
 
 #include "Failures.h"
 
-#include <QFile>
-#include <QSaveFile>
-
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,20 +95,71 @@ bool isReadOnly(const QByteArray& path, const struct stat& status) {
     return ::access(path.constData(), W_OK) != 0 || (status.st_mode & 0222) == 0;
 }
 
-// Writes the text beside the file and renames it over the file once it is all written, so
-// that a failure leaves the previous file whole. Where the folder cannot hold the temporary
-// file, the file is written directly.
-void replaceRegularFile(const QByteArray& path, QByteArrayView text) {
-    QSaveFile file(QFile::decodeName(path));
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+// The file a path names, following symbolic links, so that replacing it keeps the links.
+QByteArray resolvedPath(const QByteArray& path) {
+    char* resolved = ::realpath(path.constData(), nullptr);
+    if (!resolved)
+        return path;
+    QByteArray result(resolved);
+    ::free(resolved);
+    return result;
+}
+
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return ".";
+    return slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// The permissions a new file gets: read and write for all, less the process's umask.
+mode_t newFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes the whole text to a new file (created or truncated) at `path`.
+void writeDirectly(const QByteArray& path, QByteArrayView text) {
+    const Descriptor file(::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!file.isOpen())
         throw EFCreateError(path);
-    if (file.write(text.data(), text.size()) != text.size()) {
-        file.cancelWriting();
-        throw EWriteError();
+    writeAll(file.get(), text);
+}
+
+// Writes the text to a temporary file beside the file and renames it over the file once it is
+// all written and on disk, so that a failure leaves the previous file whole. The file keeps
+// its permissions and, where allowed, its owner. Where the folder cannot hold the temporary
+// file, the file is written directly. Paths stay bytes throughout.
+void replaceRegularFile(const QByteArray& path, QByteArrayView text) {
+    const QByteArray target = resolvedPath(path);
+    struct stat existing {};
+    const bool exists = ::stat(target.constData(), &existing) == 0;
+    QByteArray temporary = folderOf(target) + "/.pagequill-XXXXXX";
+    const Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!file.isOpen()) {
+        if (errno == EACCES || errno == EROFS || errno == EPERM) {
+            writeDirectly(path, text);
+            return;
+        }
+        throw EFCreateError(path);
     }
-    if (!file.commit())
-        throw EWriteError();
+    try {
+        if (exists) {
+            // Keeps the owner where allowed; otherwise the file becomes ours.
+            [[maybe_unused]] const int ownerKept =
+                ::fchown(file.get(), existing.st_uid, existing.st_gid);
+        }
+        ::fchmod(file.get(), exists ? existing.st_mode & 07777 : newFileMode());
+        writeAll(file.get(), text);
+        if (::fsync(file.get()) != 0)
+            throw EWriteError();
+        if (::rename(temporary.constData(), target.constData()) != 0)
+            throw EFCreateError(path);
+    } catch (...) {
+        ::unlink(temporary.constData());
+        throw;
+    }
 }
 
 } // namespace
@@ -117,9 +167,13 @@ void replaceRegularFile(const QByteArray& path, QByteArrayView text) {
 QByteArray normaliseLineBreaks(const QByteArray& bytes) {
     const char* const begin = bytes.constData();
     const char* const end = begin + bytes.size();
+    // Counted with memchr, which skips the text between breaks many bytes at a time.
     qint64 loneBreaks = 0;
-    for (const char* at = begin; at != end; ++at)
-        loneBreaks += isLoneBreak(begin, end, at);
+    for (const char breakByte : {'\r', '\n'}) {
+        for (const char* at = begin;
+             (at = static_cast<const char*>(std::memchr(at, breakByte, size_t(end - at)))); ++at)
+            loneBreaks += isLoneBreak(begin, end, at);
+    }
     if (loneBreaks == 0)
         return bytes;
 

@@ -1,6 +1,5 @@
 #include "EditorAppearance.h"
 
-#include "AppearanceDialogs.h"
 #include "MemoWidget.h"
 #include "ThemeTable.h"
 
@@ -24,8 +23,8 @@ QColor windowTextColour() {
 } // namespace
 
 EditorAppearance::EditorAppearance(MemoWidget& editor, AppearanceDialogs& dialogs)
-    : m_editor(editor), m_dialogs(dialogs), m_font(firstDialogFont()),
-      m_fontColour(windowTextColour()), m_background(Qt::black) {}
+    : m_editor(editor), m_dialogs(dialogs), m_fontChoice{firstDialogFont(), windowTextColour()},
+      m_background(Qt::black) {}
 
 void EditorAppearance::applyStartLook(const QFont& font) {
     m_editor.setEditorFont(font, windowTextColour());
@@ -33,11 +32,11 @@ void EditorAppearance::applyStartLook(const QFont& font) {
 }
 
 void EditorAppearance::chooseFont(QWidget* parent) {
-    const std::optional<QFont> chosen = m_dialogs.chooseFont(m_font, parent);
+    const std::optional<FontChoice> chosen = m_dialogs.chooseFont(m_fontChoice, parent);
     if (!chosen)
         return;
-    m_font = *chosen;
-    m_editor.setEditorFont(m_font, m_fontColour);
+    m_fontChoice = *chosen;
+    m_editor.setEditorFont(m_fontChoice.font, m_fontChoice.colour);
 }
 
 void EditorAppearance::chooseBackground(QWidget* parent) {

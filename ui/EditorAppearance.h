@@ -1,9 +1,10 @@
 #pragma once
 
+#include "AppearanceDialogs.h"
+
 #include <QColor>
 #include <QFont>
 
-class AppearanceDialogs;
 class MemoWidget;
 class QWidget;
 struct Theme;
@@ -18,8 +19,9 @@ public:
     // window colour.
     void applyStartLook(const QFont& font);
 
-    // "Font of editing": runs the font dialog on its own remembered font; a confirmed choice
-    // becomes the remembered font and the editor's whole font, colour included.
+    // "Font of editing": runs the font dialog on its own remembered font and colour; a confirmed
+    // choice becomes the remembered font and colour and the editor's whole font, colour
+    // included.
     void chooseFont(QWidget* parent);
 
     // "Color of a background": runs the colour dialog on its own remembered colour; a confirmed
@@ -31,14 +33,13 @@ public:
     void applyTheme(const Theme& theme);
 
     // The font dialog's remembered font and colour, and the colour dialog's remembered colour.
-    const QFont& rememberedFont() const { return m_font; }
-    const QColor& rememberedFontColour() const { return m_fontColour; }
+    const QFont& rememberedFont() const { return m_fontChoice.font; }
+    const QColor& rememberedFontColour() const { return m_fontChoice.colour; }
     const QColor& rememberedBackground() const { return m_background; }
 
 private:
     MemoWidget& m_editor;
     AppearanceDialogs& m_dialogs;
-    QFont m_font;
-    QColor m_fontColour;
+    FontChoice m_fontChoice;
     QColor m_background;
 };

@@ -1,9 +1,10 @@
 #include "PreviewPane.h"
 
-#include <QDir>
-#include <QFile>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+
+#include <cstdlib>
+#include <unistd.h>
 
 PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
@@ -20,5 +21,12 @@ void PreviewPane::showFile(const QByteArray& path) {
 }
 
 QUrl PreviewPane::fileUrl(const QByteArray& path) {
-    return QUrl::fromLocalFile(QDir::current().absoluteFilePath(QFile::decodeName(path)));
+    // Built from the path's bytes, so that a name that is not UTF-8 still names its own file.
+    QByteArray absolute = path;
+    if (!path.startsWith('/')) {
+        char* folder = ::getcwd(nullptr, 0);
+        absolute = QByteArray(folder ? folder : "") + '/' + path;
+        ::free(folder);
+    }
+    return QUrl::fromEncoded("file://" + absolute.toPercentEncoding("/"), QUrl::StrictMode);
 }

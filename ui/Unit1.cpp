@@ -51,6 +51,7 @@ TAboutQualmoor::TAboutQualmoor(QWidget* parent)
     ui->setupUi(this);
     setFixedSize(kClientSize);
     setUpLooks();
+    // Placed before it is first shown, so that the toolkit does not place it over its owner.
     centreOnDesktop();
     ui->Label1->installEventFilter(this);
     ui->Label2->installEventFilter(this);
@@ -82,9 +83,33 @@ void TAboutQualmoor::setUpLooks() {
 }
 
 void TAboutQualmoor::centreOnDesktop() {
+    // A top-level window is moved by the top-left corner of its frame.
+    m_centredSize = frameGeometry().size();
     const QRect desktop = screen()->virtualGeometry();
-    move(desktop.left() + qMax(0, (desktop.width() - kClientSize.width()) / 2),
-         desktop.top() + qMax(0, (desktop.height() - kClientSize.height()) / 2));
+    move(desktop.left() + qMax(0, (desktop.width() - m_centredSize.width()) / 2),
+         desktop.top() + qMax(0, (desktop.height() - m_centredSize.height()) / 2));
+}
+
+void TAboutQualmoor::keepCentredWhileFirstShown() {
+    // The window manager may frame the window only after it is shown; the first time the frame
+    // is known the box is centred again by it, and never after its first showing.
+    if (!m_firstShowingOver && frameGeometry().size() != m_centredSize)
+        centreOnDesktop();
+}
+
+void TAboutQualmoor::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    keepCentredWhileFirstShown();
+}
+
+void TAboutQualmoor::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    keepCentredWhileFirstShown();
+}
+
+void TAboutQualmoor::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    m_firstShowingOver = true;
 }
 
 bool TAboutQualmoor::eventFilter(QObject* watched, QEvent* event) {

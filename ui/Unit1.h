@@ -11,8 +11,8 @@ class TAboutQualmoor;
 class QLabel;
 
 // The About box: the author's particulars and two links to the maker's web sites. A fixed
-// dialog that opens centred on the desktop the first time and later where it was left. OK and
-// the close box close it; Escape does not.
+// dialog whose whole window, frame included, opens centred on the desktop the first time and
+// later where it was left. OK and the close box close it; Escape does not.
 class TAboutQualmoor : public QDialog {
     Q_OBJECT
 
@@ -23,13 +23,21 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void setUpLooks();
     void centreOnDesktop();
+    void keepCentredWhileFirstShown();
     void Label1Click();
     void Label2Click();
     void Button1Click();
 
     std::unique_ptr<Ui::TAboutQualmoor> ui;
+    // The outer size the box was last centred by: its client area until the window has a
+    // frame, then its frame.
+    QSize m_centredSize;
+    bool m_firstShowingOver = false;
 };

@@ -1,9 +1,11 @@
-// Start-up: the application object, the three windows in their order, and the message loop.
-// The program ends with exit code 0 whatever happens.
+// Start-up: the toolkit's own settings kept for this run only, the application object, the three
+// windows in their order, and the message loop. The program ends with exit code 0 whatever
+// happens.
 
 #include "FailureReport.h"
 #include "Pagequill.h"
 #include "PagequillApplication.h"
+#include "RunOnlyToolkitSettings.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
     const QByteArray documentPath = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     std::vector<char*> arguments = qtArguments(argc, argv);
     int qtArgc = static_cast<int>(arguments.size()) - 1;
+    const RunOnlyToolkitSettings toolkitSettings;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     PagequillApplication application(qtArgc, arguments.data());
     try {

@@ -106,12 +106,12 @@ TEST_F(DocumentFile, ReadingNormalisesBreaks) {
     EXPECT_EQ(readDocumentFile(pathOf("unix.htm"), kLargeCapacity), "one\r\ntwo\r\nthree");
 }
 
-// Paths are taken as given, blanks, quotes and non-ASCII characters included, and reported
-// unchanged.
+// Paths are taken as given, blanks, quotes, non-ASCII characters and bytes that are not UTF-8
+// included, and reported unchanged.
 TEST_F(DocumentFile, PathsWithUnusualCharacters) {
     for (const QByteArray& name :
          {QByteArray("with blanks .htm"), QByteArray("\"quoted\" 'name'.htm"),
-          QByteArray("p\xC3\xA4ge \xE2\x82\xAC.htm")}) {
+          QByteArray("p\xC3\xA4ge \xE2\x82\xAC.htm"), QByteArray("caf\xE9 latin-1.htm")}) {
         writeDocumentFile(pathOf(name), "x");
         EXPECT_EQ(readDocumentFile(pathOf(name), kLargeCapacity), "x");
         EXPECT_EQ(failureOf<EFOpenError>([&] { readDocumentFile(pathOf("no " + name), 9); }),

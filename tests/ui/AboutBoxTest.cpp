@@ -172,13 +172,18 @@ TEST_F(AboutBoxTest, TheCloseBoxClosesItAndItShowsAgainUnchanged) {
 
 TEST_F(AboutBoxTest, OpensCentredOnTheDesktopFirstAndLaterWhereItWasLeft) {
     const QRect desktop = about.screen()->virtualGeometry();
-    const QPoint centred(desktop.left() + (desktop.width() - kClientSize.width()) / 2,
-                         desktop.top() + (desktop.height() - kClientSize.height()) / 2);
+    // The whole window, frame included, once the window manager has framed it.
+    const auto centred = [&] {
+        const QRect window = about.frameGeometry();
+        return window.topLeft() ==
+               desktop.topLeft() + QPoint((desktop.width() - window.width()) / 2,
+                                          (desktop.height() - window.height()) / 2);
+    };
     runModally([&] {
-        EXPECT_EQ(about.pos(), centred);
+        EXPECT_TRUE(QTest::qWaitFor(centred));
         about.move(30, 40);
     });
-    runModally([&] { EXPECT_EQ(about.pos(), QPoint(30, 40)); });
+    runModally([&] { EXPECT_EQ(about.frameGeometry().topLeft(), QPoint(30, 40)); });
 }
 
 TEST_F(AboutBoxTest, ALinkOpensItsCaptionAsAWebAddressAndTheBoxStaysOpen) {

@@ -12,6 +12,7 @@
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -83,7 +84,7 @@ const Theme& themeNamed(const char* itemName) {
 // Answers the dialogs from a script, recording what each opened on. An empty answer cancels.
 class ScriptedDialogs : public AppearanceDialogs {
 public:
-    std::optional<QFont> chooseFont(const QFont& initial, QWidget*) override {
+    std::optional<FontChoice> chooseFont(const FontChoice& initial, QWidget*) override {
         fontsOpenedOn.push_back(initial);
         return next(fontAnswers);
     }
@@ -92,9 +93,9 @@ public:
         return next(colourAnswers);
     }
 
-    std::deque<std::optional<QFont>> fontAnswers;
+    std::deque<std::optional<FontChoice>> fontAnswers;
     std::deque<std::optional<QColor>> colourAnswers;
-    std::vector<QFont> fontsOpenedOn;
+    std::vector<FontChoice> fontsOpenedOn;
     std::vector<QColor> coloursOpenedOn;
 
 private:
@@ -124,6 +125,9 @@ protected:
         return font;
     }
 
+    // A colour picked in the font dialog.
+    static QColor pickedColour() { return QColor(200, 40, 90); }
+
     MemoWidget memo;
     ScriptedDialogs dialogs;
     EditorAppearance appearance{memo, dialogs};
@@ -144,17 +148,17 @@ TEST_F(AppearanceTest, FirstOpeningsShowTheDialogsOwnValuesNotTheEditors) {
     appearance.chooseBackground(nullptr);
 
     ASSERT_EQ(dialogs.fontsOpenedOn.size(), 1u);
-    const QFont& font = dialogs.fontsOpenedOn[0];
+    const QFont& font = dialogs.fontsOpenedOn[0].font;
     EXPECT_EQ(resolvedFamily(font), resolvedFamily(QFont(QStringLiteral("MS Sans Serif"))));
     EXPECT_EQ(font.pointSize(), 8);
     EXPECT_FALSE(font.bold() || font.italic() || font.underline() || font.strikeOut());
-    EXPECT_EQ(appearance.rememberedFontColour(), windowText());
+    EXPECT_EQ(dialogs.fontsOpenedOn[0].colour, windowText());
     ASSERT_EQ(dialogs.coloursOpenedOn.size(), 1u);
     EXPECT_EQ(dialogs.coloursOpenedOn[0], QColor(Qt::black));
 }
 
 TEST_F(AppearanceTest, CancelChangesNeitherTheEditorNorTheDialogsValues) {
-    dialogs.fontAnswers = {chosenFont(), std::nullopt};
+    dialogs.fontAnswers = {FontChoice{chosenFont(), pickedColour()}, std::nullopt};
     dialogs.colourAnswers = {QColor(10, 20, 30), std::nullopt};
     appearance.chooseFont(nullptr);
     appearance.chooseBackground(nullptr);
@@ -167,14 +171,14 @@ TEST_F(AppearanceTest, CancelChangesNeitherTheEditorNorTheDialogsValues) {
 
     EXPECT_EQ(editorLook(memo), before);
     ASSERT_EQ(dialogs.fontsOpenedOn.size(), 3u);
-    EXPECT_EQ(dialogs.fontsOpenedOn[2], chosenFont());
+    EXPECT_EQ(dialogs.fontsOpenedOn[2], (FontChoice{chosenFont(), pickedColour()}));
     ASSERT_EQ(dialogs.coloursOpenedOn.size(), 3u);
     EXPECT_EQ(dialogs.coloursOpenedOn[2], QColor(10, 20, 30));
 }
 
 TEST_F(AppearanceTest, AConfirmedFontBecomesTheEditorsWholeFontInTheDialogsColour) {
     appearance.applyTheme(themeNamed("N5")); // lime on black
-    dialogs.fontAnswers = {chosenFont()};
+    dialogs.fontAnswers = {FontChoice{chosenFont(), pickedColour()}};
     appearance.chooseFont(nullptr);
 
     const EditorLook look = editorLook(memo);
@@ -183,12 +187,16 @@ TEST_F(AppearanceTest, AConfirmedFontBecomesTheEditorsWholeFontInTheDialogsColou
     EXPECT_EQ(look.weight, QFont::Bold);
     EXPECT_TRUE(look.italic);
     EXPECT_TRUE(look.underline);
-    EXPECT_EQ(look.text, windowText()) << "the dialog's colour replaces the theme's";
+    EXPECT_EQ(look.text, pickedColour()) << "the dialog's colour replaces the theme's";
     EXPECT_EQ(look.background, QColor(Qt::black)) << "the theme's background stays";
+
+    appearance.chooseFont(nullptr);
+    ASSERT_EQ(dialogs.fontsOpenedOn.size(), 2u);
+    EXPECT_EQ(dialogs.fontsOpenedOn[1], (FontChoice{chosenFont(), pickedColour()}));
 }
 
 TEST_F(AppearanceTest, AThemeAfterAFontChangesOnlyTheColours) {
-    dialogs.fontAnswers = {chosenFont()};
+    dialogs.fontAnswers = {FontChoice{chosenFont(), windowText()}};
     appearance.chooseFont(nullptr);
     const EditorLook withFont = editorLook(memo);
 
@@ -219,6 +227,74 @@ TEST_F(AppearanceTest, AConfirmedBackgroundIsRememberedAcrossThemes) {
     EXPECT_EQ(editorLook(memo).background, QColor(166, 202, 240));
 }
 
+// Runs `open`, which opens a modal dialog, and hands that dialog to `answer`. A dialog still
+// open afterwards is cancelled, so a failing check never leaves the test waiting.
+template <typename Dialog>
+void answerModal(const char* what, const std::function<void()>& open,
+                 const std::function<void(Dialog&)>& answer) {
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << what << " opened no dialog of the expected kind";
+            return;
+        }
+        answer(*dialog);
+        answered = true;
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    open();
+    EXPECT_TRUE(answered) << what;
+}
+
+std::vector<QColor> customColours() {
+    std::vector<QColor> colours;
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+        colours.push_back(QColorDialog::customColor(i));
+    return colours;
+}
+
+// Adds the colour dialog's current colour to its custom colours, as the user does.
+void addToCustomColours(QColorDialog& dialog) {
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text().contains(QStringLiteral("Custom"))) {
+            button->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "the colour dialog has no button that adds a custom colour";
+}
+
+TEST(ColourDialogTest, AddedCustomColoursStayOnlyWhenTheChoiceIsConfirmed) {
+    const struct {
+        const char* answer;
+        bool confirmed;
+        QColor added;
+    } cases[] = {
+        {"cancelled", false, QColor(11, 22, 33)},
+        {"confirmed", true, QColor(44, 55, 66)},
+    };
+    StandardAppearanceDialogs dialogs;
+    for (const auto& answer : cases) {
+        SCOPED_TRACE(answer.answer);
+        const std::vector<QColor> before = customColours();
+        answerModal<QColorDialog>(
+            "the colour dialog", [&] { dialogs.chooseColour(Qt::black, nullptr); },
+            [&](QColorDialog& dialog) {
+                dialog.setCurrentColor(answer.added);
+                addToCustomColours(dialog);
+                EXPECT_NE(customColours(), before) << "the toolkit keeps an added colour at once";
+                answer.confirmed ? dialog.accept() : dialog.reject();
+            });
+        const std::vector<QColor> after = customColours();
+        if (answer.confirmed)
+            EXPECT_NE(std::find(after.begin(), after.end(), answer.added), after.end());
+        else
+            EXPECT_EQ(after, before);
+    }
+}
+
 // The main window, with the toolkit's own dialogs answered from a timer.
 class ViewMenuTest : public testing::Test {
 protected:
@@ -233,20 +309,8 @@ protected:
     // Triggers `itemName` and hands the dialog it opens to `answer`, which must close it.
     template <typename Dialog>
     void answerDialog(const char* itemName, const std::function<void(Dialog&)>& answer) {
-        bool answered = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                ADD_FAILURE() << itemName << " opened no dialog of the expected kind";
-                return;
-            }
-            answer(*dialog);
-            answered = true;
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        item(itemName)->trigger();
-        EXPECT_TRUE(answered);
+        answerModal<Dialog>(
+            itemName, [&] { item(itemName)->trigger(); }, answer);
     }
 
     TForm1 form;
@@ -306,5 +370,66 @@ TEST_F(ViewMenuTest, ColourDialogOpensOnBlackAndItsChoiceBecomesTheBackground) {
     expected.background = QColor(200, 100, 50);
     EXPECT_EQ(editorLook(memo()), expected);
 }
+
+// The font dialog's colour button.
+QPushButton* colourButton(QFontDialog& dialog) {
+    auto* button = dialog.findChild<QPushButton*>(QStringLiteral("colourButton"));
+    EXPECT_NE(button, nullptr) << "the font dialog has no colour button";
+    return button;
+}
+
+// Clicks the font dialog's colour button and hands the colour dialog it opens to `answer`.
+void answerColourButton(QFontDialog& dialog, const std::function<void(QColorDialog&)>& answer) {
+    if (QPushButton* button = colourButton(dialog))
+        answerModal<QColorDialog>(
+            "the colour button", [button] { button->click(); }, answer);
+}
+
+// The colour the font dialog offers: the one its colour dialog opens on, and its swatch.
+QColor offeredColour(QFontDialog& dialog) {
+    QColor offered;
+    answerColourButton(dialog, [&](QColorDialog& colours) { offered = colours.currentColor(); });
+    if (QPushButton* button = colourButton(dialog)) {
+        const QImage swatch = button->icon().pixmap(16, 16).toImage();
+        EXPECT_EQ(swatch.pixelColor(swatch.rect().center()), offered) << "the swatch";
+    }
+    return offered;
+}
+
+// A colour picked in the font dialog, which is then confirmed (true) or cancelled (false).
+class FontDialogColourTest : public ViewMenuTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(FontDialogColourTest, APickedColourCountsOnlyWhenTheFontDialogIsConfirmed) {
+    const bool confirmed = GetParam();
+    const QColor picked(200, 40, 90);
+    item("N5")->trigger(); // lime on black
+    const EditorLook before = editorLook(memo());
+
+    answerDialog<QFontDialog>("Font1", [&](QFontDialog& dialog) {
+        EXPECT_EQ(offeredColour(dialog), windowText());
+        answerColourButton(dialog, [&](QColorDialog& colours) {
+            colours.setCurrentColor(picked);
+            colours.accept();
+        });
+        EXPECT_EQ(offeredColour(dialog), picked) << "within the same opening";
+        confirmed ? dialog.accept() : dialog.reject();
+    });
+
+    const EditorLook look = editorLook(memo());
+    if (confirmed) {
+        EXPECT_EQ(look.text, picked);
+        EXPECT_EQ(look.background, before.background) << "the theme's background stays";
+    } else {
+        EXPECT_EQ(look, before);
+    }
+    answerDialog<QFontDialog>("Font1", [&](QFontDialog& dialog) {
+        EXPECT_EQ(offeredColour(dialog), confirmed ? picked : windowText());
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(ConfirmedOrCancelled, FontDialogColourTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Confirmed" : "Cancelled";
+                         });
 
 } // namespace

@@ -44,6 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
                     UrlCase{"Over99Characters", "/tmp/" + QByteArray(300, 'n') + ".htm"}),
     [](const testing::TestParamInfo<UrlCase>& info) { return info.param.name; });
 
+// A name that is not UTF-8 reaches the browser as its own bytes, not as replacement characters.
+TEST(PreviewPane, NameThatIsNotUtf8KeepsItsBytes) {
+    EXPECT_EQ(PreviewPane::fileUrl("/tmp/caf\xE9 1.htm").toEncoded(), "file:///tmp/caf%E9%201.htm");
+}
+
 TEST(PreviewPane, RelativePathFollowsTheCurrentDirectoryAtShowing) {
     const CurrentDirectory restore;
     QTemporaryDir first, second;

@@ -1,7 +1,9 @@
 // The window tests run inside one application object, on the offscreen platform unless a
-// display is chosen.
+// display is chosen, with the toolkit's settings kept apart from the user's as the program
+// keeps them.
 
 #include "PagequillApplication.h"
+#include "RunOnlyToolkitSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    const RunOnlyToolkitSettings toolkitSettings;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     PagequillApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
