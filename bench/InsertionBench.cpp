@@ -2,10 +2,13 @@
 // size: the cost must not grow with the document.
 
 #include "AddCommandRunner.h"
-#include "BenchApplication.h"
 #include "CaretRowInsertion.h"
 #include "FragmentCatalogue.h"
 #include "MemoWidget.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
 
 #include <map>
 #include <memory>
@@ -47,10 +50,11 @@ public:
     MemoWidget memo;
 };
 
+// One editor per size for all runs: loading and first wrapping a large document is the opening's
+// cost, not the insertions'. The editors go before the application object does.
+std::map<qint64, std::unique_ptr<EditorWithDocument>> editors;
+
 void InsertAboveCaretRow(benchmark::State& state) {
-    // One editor per size for all runs: loading and first wrapping a large document is the
-    // opening's cost, not the insertions'.
-    static std::map<qint64, std::unique_ptr<EditorWithDocument>> editors;
     auto& editor = editors[state.range(0)];
     if (!editor) {
         editor = std::make_unique<EditorWithDocument>(state.range(0));
@@ -85,4 +89,13 @@ BENCHMARK(TableWithTheLargestCount)->Unit(benchmark::kMillisecond)->Iterations(5
 
 } // namespace
 
-PAGEQUILL_BENCHMARK_MAIN()
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    editors.clear();
+    return 0;
+}
