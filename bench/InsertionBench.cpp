@@ -2,13 +2,10 @@
 // size: the cost must not grow with the document.
 
 #include "AddCommandRunner.h"
+#include "BenchMain.h"
 #include "CaretRowInsertion.h"
 #include "FragmentCatalogue.h"
 #include "MemoWidget.h"
-
-#include <QApplication>
-
-#include <benchmark/benchmark.h>
 
 #include <map>
 #include <memory>
@@ -90,12 +87,5 @@ BENCHMARK(TableWithTheLargestCount)->Unit(benchmark::kMillisecond)->Iterations(5
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    editors.clear();
-    return 0;
+    return runBenchmarks(argc, argv, [] { editors.clear(); });
 }

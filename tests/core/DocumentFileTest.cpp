@@ -3,6 +3,7 @@
 
 #include "DocumentFile.h"
 #include "Failures.h"
+#include "FileHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,32 +20,12 @@ namespace {
 
 constexpr qint64 kLargeCapacity = qint64(1) << 30;
 
-QByteArray fileBytes(const QByteArray& path) {
-    QFile file(QFile::decodeName(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void putFile(const QByteArray& path, const QByteArray& bytes) {
-    QFile file(QFile::decodeName(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 mode_t modeOf(const QByteArray& path) {
     struct stat status {};
     return ::lstat(path.constData(), &status) == 0 ? status.st_mode : 0;
 }
 
 // The message of the failure `action` throws, or "<none>".
-template <typename Failure, typename Action> QByteArray failureOf(Action action) {
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return failure.message();
-    }
-    return "<none>";
-}
-
 struct BreakCase {
     const char* name;
     QByteArray read;

@@ -4,6 +4,7 @@
 
 #include "DocumentSession.h"
 #include "Failures.h"
+#include "FileHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,26 +56,6 @@ private:
         return choice;
     }
 };
-
-QByteArray fileBytes(const QByteArray& path) {
-    QFile file(QFile::decodeName(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void putFile(const QByteArray& path, const QByteArray& bytes) {
-    QFile file(QFile::decodeName(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-template <typename Failure, typename Action> QByteArray failureOf(Action action) {
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return failure.message();
-    }
-    return "<none>";
-}
 
 class DocumentSessionTest : public testing::Test {
 protected:
