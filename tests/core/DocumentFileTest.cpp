@@ -32,6 +32,10 @@ struct BreakCase {
     QByteArray normalised;
 };
 
+void PrintTo(const BreakCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LineBreaks : public testing::TestWithParam<BreakCase> {};
 
 TEST_P(LineBreaks, LoneBreaksBecomeCrLfAndNothingElseChanges) {
@@ -160,6 +164,10 @@ struct RefusedWrite {
     bool existing;   // whether a file with `mode` is there before
     mode_t mode;
 };
+
+void PrintTo(const RefusedWrite& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RefusedWrites : public DocumentFile, public testing::WithParamInterface<RefusedWrite> {};
 

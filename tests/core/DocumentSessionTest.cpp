@@ -146,6 +146,10 @@ struct BadOpen {
     const char* message;
 };
 
+void PrintTo(const BadOpen& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FailedOpens : public DocumentSessionTest, public testing::WithParamInterface<BadOpen> {};
 
 // A failed read leaves everything as it was: editor, path, preview and enabled states.
@@ -205,6 +209,10 @@ struct BadTarget {
     const char* name;
     bool readOnly; // a read-only copy of the document; otherwise /dev/full
 };
+
+void PrintTo(const BadTarget& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FailedWrites : public DocumentSessionTest, public testing::WithParamInterface<BadTarget> {
 protected:
@@ -285,6 +293,10 @@ struct CloseCase {
     QByteArray fileAfter;
     bool scratchAfter;
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CloseAnswers : public DocumentSessionTest, public testing::WithParamInterface<CloseCase> {};
 

@@ -26,6 +26,10 @@ struct UrlCase {
     QByteArray path;
 };
 
+void PrintTo(const UrlCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PreviewUrls : public testing::TestWithParam<UrlCase> {};
 
 // Each path comes back whole from its URL, blanks, quotes, '#', '%' and non-ASCII included.
