@@ -3,6 +3,7 @@
 
 #include "AddCommandRunner.h"
 #include "AppearanceDialogs.h"
+#include "DesktopPlacement.h"
 #include "DocumentSession.h"
 #include "EditorAppearance.h"
 #include "FailureReport.h"
@@ -16,14 +17,12 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
-#include <QScreen>
 #include <QUrl>
 
 namespace {
 
 // The outer size of the main window, frame included, from which its centred place is computed.
-constexpr int kOuterWidth = 544;
-constexpr int kOuterHeight = 375;
+constexpr QSize kOuterSize(544, 375);
 // The client area below the menu bar.
 constexpr QSize kClientSize(536, 321);
 
@@ -65,9 +64,7 @@ void TForm1::setDocumentArgument(const QByteArray& path) {
 }
 
 void TForm1::centreOnDesktop() {
-    const QRect desktop = screen()->virtualGeometry();
-    move(desktop.left() + qMax(0, (desktop.width() - kOuterWidth) / 2),
-         desktop.top() + qMax(0, (desktop.height() - kOuterHeight) / 2));
+    move(desktopCentredPlace(*this, kOuterSize));
 }
 
 void TForm1::bindAddCommands() {

@@ -1,11 +1,11 @@
 #include "Unit1.h"
 #include "ui_Unit1.h"
 
+#include "DesktopPlacement.h"
 #include "FailureReport.h"
 
 #include <QDesktopServices>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QUrl>
 
 namespace {
@@ -85,9 +85,7 @@ void TAboutQualmoor::setUpLooks() {
 void TAboutQualmoor::centreOnDesktop() {
     // A top-level window is moved by the top-left corner of its frame.
     m_centredSize = frameGeometry().size();
-    const QRect desktop = screen()->virtualGeometry();
-    move(desktop.left() + qMax(0, (desktop.width() - m_centredSize.width()) / 2),
-         desktop.top() + qMax(0, (desktop.height() - m_centredSize.height()) / 2));
+    move(desktopCentredPlace(*this, m_centredSize));
 }
 
 void TAboutQualmoor::keepCentredWhileFirstShown() {
