@@ -84,10 +84,14 @@ void TForm1::bindShortcutOnlyItems() {
     ui->About1->menuAction()->setShortcut(Qt::Key_F1);
 }
 
+void TForm1::bindHandler(QAction* item, void (TForm1::*handler)()) {
+    connect(item, &QAction::triggered, this,
+            [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); });
+}
+
 void TForm1::bindViewCommands() {
-    connect(ui->Font1, &QAction::triggered, this, [this] { runGuarded([this] { Font1Click(); }); });
-    connect(ui->color1, &QAction::triggered, this,
-            [this] { runGuarded([this] { color1Click(); }); });
+    bindHandler(ui->Font1, &TForm1::Font1Click);
+    bindHandler(ui->color1, &TForm1::color1Click);
     // N3Click to N8Click: one theme each, from the theme table.
     for (const Theme& theme : themes()) {
         auto* item = findChild<QAction*>(QString::fromLatin1(theme.itemName));
@@ -99,10 +103,8 @@ void TForm1::bindViewCommands() {
 }
 
 void TForm1::bindHelpCommands() {
-    connect(ui->ReadMe1, &QAction::triggered, this,
-            [this] { runGuarded([this] { ReadMe1Click(); }); });
-    connect(ui->About2, &QAction::triggered, this,
-            [this] { runGuarded([this] { About2Click(); }); });
+    bindHandler(ui->ReadMe1, &TForm1::ReadMe1Click);
+    bindHandler(ui->About2, &TForm1::About2Click);
 }
 
 void TForm1::Font1Click() {
@@ -137,15 +139,11 @@ bool TForm1::event(QEvent* event) {
 }
 
 void TForm1::bindDocumentCommands() {
-    const std::pair<QAction*, void (TForm1::*)()> commands[] = {
-        {ui->New1, &TForm1::New1Click},   {ui->Open1, &TForm1::Open1Click},
-        {ui->Save2, &TForm1::Save2Click}, {ui->Save1, &TForm1::Save1Click},
-        {ui->Exit1, &TForm1::Exit1Click},
-    };
-    for (const auto& [item, handler] : commands) {
-        connect(item, &QAction::triggered, this,
-                [this, handler = handler] { runGuarded([this, handler] { (this->*handler)(); }); });
-    }
+    bindHandler(ui->New1, &TForm1::New1Click);
+    bindHandler(ui->Open1, &TForm1::Open1Click);
+    bindHandler(ui->Save2, &TForm1::Save2Click);
+    bindHandler(ui->Save1, &TForm1::Save1Click);
+    bindHandler(ui->Exit1, &TForm1::Exit1Click);
     connect(ui->PageControl1, &QTabWidget::currentChanged, this,
             [this] { runGuarded([this] { PageControl1Change(); }); });
 }

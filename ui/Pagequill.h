@@ -38,6 +38,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Runs `handler` inside the failure report's guard whenever `item` is triggered.
+    void bindHandler(QAction* item, void (TForm1::*handler)());
     void bindAddCommands();
     void bindShortcutOnlyItems();
     void bindViewCommands();
