@@ -3,6 +3,7 @@
 // byte of any document is lost.
 
 #include "DocumentSession.h"
+#include "CurrentDirectory.h"
 #include "Failures.h"
 #include "FileHelpers.h"
 
@@ -350,16 +351,6 @@ TEST_F(DocumentSessionTest, MissingArgumentIsCreatedByThePageChange) {
     EXPECT_EQ(fileBytes(path), "typed");
     EXPECT_EQ(window.shown, std::vector<QByteArray>{path});
 }
-
-// Restores the current directory when it leaves scope.
-class CurrentDirectory {
-public:
-    CurrentDirectory() : m_saved(QDir::currentPath()) {}
-    ~CurrentDirectory() { QDir::setCurrent(m_saved); }
-
-private:
-    QString m_saved;
-};
 
 TEST_F(DocumentSessionTest, RelativePathFollowsTheCurrentDirectory) {
     const CurrentDirectory restore;

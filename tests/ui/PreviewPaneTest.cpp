@@ -2,6 +2,7 @@
 // at the moment of showing; the browser engine starts only with the first file shown.
 
 #include "PreviewPane.h"
+#include "CurrentDirectory.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -10,16 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Restores the current directory when it leaves scope.
-class CurrentDirectory {
-public:
-    CurrentDirectory() : m_saved(QDir::currentPath()) {}
-    ~CurrentDirectory() { QDir::setCurrent(m_saved); }
-
-private:
-    QString m_saved;
-};
 
 struct UrlCase {
     const char* name;
