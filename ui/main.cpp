@@ -1,7 +1,8 @@
-// Start-up: the toolkit's own settings kept for this run only, the application object, the three
-// windows in their order, and the message loop. The program ends with exit code 0 whatever
-// happens.
+// Start-up: the command line read before anything else, the toolkit's own settings kept for
+// this run only, the application object, the three windows in their order, and the message
+// loop. Once the window is up, the program ends with exit code 0 whatever happens.
 
+#include "CommandLine.h"
 #include "FailureReport.h"
 #include "Pagequill.h"
 #include "PagequillApplication.h"
@@ -11,14 +12,30 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
 
-// The arguments handed to Qt: the program's own, and for root the switch that lets the browser
-// engine start without its sandbox, which refuses to run as root.
-std::vector<char*> qtArguments(int argc, char** argv) {
-    std::vector<char*> arguments(argv, argv + argc);
+// The command line's answer when it asks for no window: the usage or the version on standard
+// output, or a refusal on standard error; returns the exit code that goes with it.
+int answerWithoutWindow(const CommandLine& commandLine) {
+    if (commandLine.action == CommandLine::Action::Refuse) {
+        std::fprintf(stderr, "%s\n%s", commandLine.error.constData(), usageText().constData());
+        return 2;
+    }
+    const QByteArray answer =
+        commandLine.action == CommandLine::Action::ShowHelp ? usageText() : versionText();
+    std::fputs(answer.constData(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// The arguments handed to Qt: the toolkit's own from the command line, and for root the switch
+// that lets the browser engine start without its sandbox, which refuses to run as root.
+std::vector<char*> qtArguments(std::vector<QByteArray>& toolkitArguments) {
+    std::vector<char*> arguments;
+    for (QByteArray& argument : toolkitArguments)
+        arguments.push_back(argument.data());
     if (geteuid() == 0) {
         static char engineArguments[] = "--webEngineArgs";
         static char noSandbox[] = "--no-sandbox";
@@ -32,8 +49,11 @@ std::vector<char*> qtArguments(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const QByteArray documentPath = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    std::vector<char*> arguments = qtArguments(argc, argv);
+    CommandLine commandLine = parseCommandLine(std::vector<QByteArray>(argv, argv + argc));
+    if (commandLine.action != CommandLine::Action::Run)
+        return answerWithoutWindow(commandLine);
+    const QByteArray documentPath = commandLine.document;
+    std::vector<char*> arguments = qtArguments(commandLine.toolkitArguments);
     int qtArgc = static_cast<int>(arguments.size()) - 1;
     const RunOnlyToolkitSettings toolkitSettings;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
