@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox xdotool x11-utils imagemagick fonts-dejavu-core python3
     clang libclang-rt-14-dev
+    dpkg-dev file desktop-file-utils appstream
     "$@"
 )
 
