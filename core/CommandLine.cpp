@@ -28,7 +28,8 @@ bool isOneOf(const QByteArray& option, const std::array<const char*, N>& names) 
                        [&](const char* name) { return option == name; });
 }
 
-bool startsWithOneOf(const QByteArray& option, const std::array<const char*, 3>& prefixes) {
+template <std::size_t N>
+bool startsWithOneOf(const QByteArray& option, const std::array<const char*, N>& prefixes) {
     return std::any_of(prefixes.begin(), prefixes.end(),
                        [&](const char* prefix) { return option.startsWith(prefix); });
 }
