@@ -8,6 +8,7 @@
 #include "EditorAppearance.h"
 #include "FailureReport.h"
 #include "FormDocumentWindow.h"
+#include "FormFonts.h"
 #include "FragmentCatalogue.h"
 #include "ReadmeLookup.h"
 #include "ThemeTable.h"
@@ -33,11 +34,8 @@ TForm1::TForm1(QWidget* parent)
       m_appearanceDialogs(std::make_unique<StandardAppearanceDialogs>()) {
     ui->setupUi(this);
     m_appearance = std::make_unique<EditorAppearance>(*ui->Memo1, *m_appearanceDialogs);
-    QFont windowFont(QStringLiteral("MS Sans Serif"));
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
-    QFont pagesFont(QStringLiteral("MS Sans Serif"));
-    pagesFont.setPixelSize(12);
+    setFont(formFontInPixels(11));
+    const QFont pagesFont = formFontInPixels(12);
     ui->PageControl1->setFont(pagesFont);
     m_appearance->applyStartLook(pagesFont);
     resize(kClientSize.width(), kClientSize.height() + ui->MainMenu1->sizeHint().height());
