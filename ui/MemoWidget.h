@@ -15,7 +15,7 @@ public:
     explicit MemoWidget(QWidget* parent = nullptr);
 
     qint64 selectionEnd() const override;
-    qint64 rowStartOf(qint64 position) const override;
+    qint64 collapseSelectionToRowStart(qint64 position) override;
     void insertText(qint64 position, const QByteArray& text, qint64 caret) override;
 
     // The editor's whole text as bytes, in place: no copy is made.

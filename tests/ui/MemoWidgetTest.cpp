@@ -59,7 +59,10 @@ TEST_F(MemoWidgetTest, RowStartsFollowTheDisplayedRowsOfAWrappedLine) {
         for (qint64 position = rows[row]; position < rows[row + 1]; ++position) {
             if (text.at(position - 1) == '\r')
                 continue; // no caret stands between CR and LF
-            EXPECT_EQ(memo.rowStartOf(position), rows[row]) << "position " << position;
+            EXPECT_EQ(memo.collapseSelectionToRowStart(position), rows[row])
+                << "position " << position;
+            EXPECT_EQ(memo.selectionEnd(), rows[row]) << "position " << position;
+            EXPECT_FALSE(memo.hasSelectedText());
         }
     }
 }
