@@ -93,10 +93,6 @@ void MemoWidget::replaceText(const QByteArray& text) {
     SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(wrapMode));
 }
 
-QByteArray MemoWidget::bytes() const {
-    return documentText().toByteArray();
-}
-
 void MemoWidget::setEditorFont(const QFont& font, const QColor& colour) {
     // The editor sizes its fonts in points: a font sized in pixels is given the points that
     // make the same pixels on this screen.

@@ -26,9 +26,6 @@ public:
     // undo back to the text it replaces.
     void replaceText(const QByteArray& text) override;
 
-    // The editor's whole text as bytes.
-    QByteArray bytes() const;
-
     // Sets the whole font and its colour, and the background, through the default style so
     // that they reach every byte of the text.
     void setEditorFont(const QFont& font, const QColor& colour);

@@ -150,7 +150,7 @@ TEST_F(DocumentWindowTest, NewEnablesThePagesAndBothSaveItems) {
 TEST_F(DocumentWindowTest, CommandLineDocumentIsReadAtTheFirstActivation) {
     putFile(pathOf(QStringLiteral("page.htm")), "<p>\n");
     startWith(pathOf(QStringLiteral("page.htm")));
-    EXPECT_EQ(memo->bytes(), "<p>\r\n");
+    EXPECT_EQ(memo->documentText(), "<p>\r\n");
     EXPECT_TRUE(item("Save2")->isEnabled());
 }
 

@@ -19,7 +19,7 @@ TEST_F(MainWindowTest, StartsWithViewingShownAndNoDocument) {
     EXPECT_EQ(pages()->currentIndex(), 1);
     EXPECT_EQ(pages()->tabText(0), "Editing");
     EXPECT_EQ(pages()->tabText(1), "Viewing");
-    EXPECT_TRUE(memo()->bytes().isEmpty());
+    EXPECT_TRUE(memo()->documentText().isEmpty());
     EXPECT_FALSE(item("Save2")->isEnabled());
     EXPECT_FALSE(item("Save1")->isEnabled());
     for (const char* enabled :
@@ -48,7 +48,7 @@ TEST_F(MainWindowTest, MenuBarHoldsTheFourMenusWithExactCaptions) {
 
 TEST_F(MainWindowTest, CommandsInsertIntoTheEditorWhileItIsNotShown) {
     QTest::keyClick(&form1, Qt::Key_F2);
-    EXPECT_EQ(memo()->bytes(), "<br>\r\n");
+    EXPECT_EQ(memo()->documentText(), "<br>\r\n");
 }
 
 TEST_F(MainWindowTest, MenuShortcutsWinOverTheFocusedEditor) {
@@ -57,7 +57,7 @@ TEST_F(MainWindowTest, MenuShortcutsWinOverTheFocusedEditor) {
     memo()->setText(QStringLiteral("selected"));
     memo()->selectAll();
     QTest::keyClick(memo(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(memo()->bytes(), "<center>\r\n\r\n</center>\r\nselected");
+    EXPECT_EQ(memo()->documentText(), "<center>\r\n\r\n</center>\r\nselected");
     EXPECT_EQ(QApplication::clipboard()->text(), "untouched");
 
     for (const auto& [key, line] : std::vector<std::pair<Qt::Key, QByteArray>>{
@@ -65,7 +65,7 @@ TEST_F(MainWindowTest, MenuShortcutsWinOverTheFocusedEditor) {
              {Qt::Key_S, "<script language=JavaScript type=text/JavaScript><!--\r\n"}}) {
         memo()->setText(QString());
         QTest::keyClick(memo(), key, Qt::ControlModifier);
-        EXPECT_TRUE(memo()->bytes().startsWith(line)) << memo()->bytes().constData();
+        EXPECT_TRUE(memo()->documentText().startsWith(line)) << memo()->documentText().toByteArray().constData();
     }
 }
 
@@ -74,13 +74,13 @@ TEST_F(MainWindowTest, EditorKeysThatNoMenuOwnsStillEdit) {
     QTest::keyClicks(memo(), "abc");
     QTest::keyClick(memo(), Qt::Key_Backspace);
     QTest::keyClick(memo(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(memo()->bytes(), "abc");
+    EXPECT_EQ(memo()->documentText(), "abc");
 }
 
 TEST_F(MainWindowTest, F1IsUsedUpAndDoesNothing) {
     focusEditor();
     QTest::keyClick(memo(), Qt::Key_F1);
-    EXPECT_TRUE(memo()->bytes().isEmpty());
+    EXPECT_TRUE(memo()->documentText().isEmpty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -114,7 +114,7 @@ TEST_F(MainWindowTest, ShortcutsDoNothingWhileThePromptIsOpen) {
     });
     QTest::keyClick(memo(), Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(prompts, 1);
-    EXPECT_EQ(memo()->bytes(), "<a href=\"http://\"></a>\r\n");
+    EXPECT_EQ(memo()->documentText(), "<a href=\"http://\"></a>\r\n");
 }
 
 TEST_F(MainWindowTest, ABadCountIsReportedAfterTheOpeningLine) {
@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, ABadCountIsReportedAfterTheOpeningLine) {
     QTest::keyClick(memo(), Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(reportTitle, "Pagequill 0.1");
     EXPECT_EQ(reportText, "'2x' is not a valid integer value.");
-    EXPECT_EQ(memo()->bytes(), "<ul>\r\n");
+    EXPECT_EQ(memo()->documentText(), "<ul>\r\n");
 }
 
 } // namespace
