@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 
@@ -77,11 +78,15 @@ TEST_F(MainWindowTest, EditorKeysThatNoMenuOwnsStillEdit) {
     EXPECT_EQ(memo()->documentText(), "abc");
 }
 
-TEST_F(MainWindowTest, F1IsUsedUpAndDoesNothing) {
+TEST_F(MainWindowTest, F1IsUsedUpByTheHelpMenuAndDoesNothing) {
     focusEditor();
+    const auto* help = form1.findChild<QMenu*>(QStringLiteral("About1"));
+    QSignalSpy helpTriggered(help->menuAction(), &QAction::triggered);
     QTest::keyClick(memo(), Qt::Key_F1);
+    EXPECT_EQ(helpTriggered.count(), 1) << "the window, not the editor, takes F1";
     EXPECT_TRUE(memo()->documentText().isEmpty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(help->isVisible());
 }
 
 TEST_F(MainWindowTest, CtrlTabInTheEditorSwitchesPagesLikeATabClick) {
