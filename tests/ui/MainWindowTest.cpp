@@ -66,7 +66,8 @@ TEST_F(MainWindowTest, MenuShortcutsWinOverTheFocusedEditor) {
              {Qt::Key_S, "<script language=JavaScript type=text/JavaScript><!--\r\n"}}) {
         memo()->setText(QString());
         QTest::keyClick(memo(), key, Qt::ControlModifier);
-        EXPECT_TRUE(memo()->documentText().startsWith(line)) << memo()->documentText().toByteArray().constData();
+        EXPECT_TRUE(memo()->documentText().startsWith(line))
+            << memo()->documentText().toByteArray().constData();
     }
 }
 
@@ -106,37 +107,39 @@ TEST_F(MainWindowTest, OnceADocumentExistsCtrlTabSwitchesPagesRightAway) {
 
 TEST_F(MainWindowTest, ShortcutsDoNothingWhileThePromptIsOpen) {
     focusEditor();
-    int prompts = 0;
-    whenModalShows([&](QWidget* prompt) {
-        ++prompts;
-        auto* edit = prompt->findChild<QLineEdit*>(QStringLiteral("Edit1"));
-        QTest::keyClick(edit, Qt::Key_L, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_F2);
-        QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
-        QTest::qWait(20);
-        EXPECT_EQ(QApplication::activeModalWidget(), prompt) << "no second prompt";
-        prompt->close();
-    });
-    QTest::keyClick(memo(), Qt::Key_L, Qt::ControlModifier);
-    EXPECT_EQ(prompts, 1);
+    withAnswers({[&](QWidget* prompt) {
+                    auto* edit = prompt->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+                    for (const auto& [name, key, modifiers] :
+                         std::vector<std::tuple<const char*, Qt::Key, Qt::KeyboardModifiers>>{
+                             {"Link1", Qt::Key_L, Qt::ControlModifier},
+                             {"Break1", Qt::Key_F2, Qt::NoModifier},
+                             {"center1", Qt::Key_C, Qt::ControlModifier}}) {
+                        QSignalSpy triggered(item(name), &QAction::triggered);
+                        QTest::keyClick(edit, key, modifiers);
+                        EXPECT_EQ(triggered.count(), 0) << name;
+                    }
+                    prompt->close();
+                }},
+                [&] { QTest::keyClick(memo(), Qt::Key_L, Qt::ControlModifier); });
     EXPECT_EQ(memo()->documentText(), "<a href=\"http://\"></a>\r\n");
 }
 
 TEST_F(MainWindowTest, ABadCountIsReportedAfterTheOpeningLine) {
     focusEditor();
     QString reportTitle, reportText;
-    whenModalShows([&](QWidget* prompt) {
+    const auto answerTheCount = [](QWidget* prompt) {
         auto* edit = prompt->findChild<QLineEdit*>(QStringLiteral("Edit1"));
         edit->clear();
         QTest::keyClicks(edit, "2x");
-        whenModalShows([&](QWidget* report) {
-            reportTitle = report->windowTitle();
-            reportText = report->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
-            QTest::keyClick(report, Qt::Key_Return);
-        });
         prompt->close();
-    });
-    QTest::keyClick(memo(), Qt::Key_U, Qt::ControlModifier);
+    };
+    const auto readTheReport = [&](QWidget* report) {
+        reportTitle = report->windowTitle();
+        reportText = report->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+        QTest::keyClick(report, Qt::Key_Return);
+    };
+    withAnswers({answerTheCount, readTheReport},
+                [&] { QTest::keyClick(memo(), Qt::Key_U, Qt::ControlModifier); });
     EXPECT_EQ(reportTitle, "Pagequill 0.1");
     EXPECT_EQ(reportText, "'2x' is not a valid integer value.");
     EXPECT_EQ(memo()->documentText(), "<ul>\r\n");

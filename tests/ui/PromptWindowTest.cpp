@@ -4,6 +4,7 @@
 #include "Unit2.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -31,63 +32,75 @@ TEST_F(PromptWindowTest, StartsAsDesignedBeforeFirstUse) {
 }
 
 TEST_F(PromptWindowTest, ShowsTheQuestionAndDefaultWithTheFocusInTheEditBox) {
-    whenModalShows([&](QWidget* shown) {
-        EXPECT_EQ(shown, &prompt);
-        EXPECT_EQ(prompt.windowTitle(), "Enter URL:");
-        EXPECT_EQ(edit()->text(), "http://");
-        EXPECT_TRUE(edit()->hasFocus());
-        EXPECT_EQ(prompt.pos(), QPoint(210, 127)) << "first shown at its designed place";
-        QTest::mouseClick(ok(), Qt::LeftButton);
-    });
-    EXPECT_EQ(prompt.ask("Enter URL:", "http://"), "http://");
+    QByteArray value;
+    withAnswers({[&](QWidget* shown) {
+                    EXPECT_EQ(shown, &prompt);
+                    EXPECT_EQ(prompt.windowTitle(), "Enter URL:");
+                    EXPECT_EQ(edit()->text(), "http://");
+                    EXPECT_TRUE(edit()->hasFocus());
+                    EXPECT_EQ(prompt.pos(), QPoint(210, 127))
+                        << "first shown at its designed place";
+                    QTest::mouseClick(ok(), Qt::LeftButton);
+                }},
+                [&] { value = prompt.ask("Enter URL:", "http://"); });
+    EXPECT_EQ(value, "http://");
 }
 
 TEST_F(PromptWindowTest, EnterEscAndTabDoNotCloseItOrMoveTheFocus) {
-    whenModalShows([&](QWidget*) {
-        edit()->clear();
-        QTest::keyClicks(edit(), "a \"b\" & <c>");
-        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Tab}) {
-            QTest::keyClick(edit(), key);
-            EXPECT_TRUE(prompt.isVisible()) << key;
-            EXPECT_TRUE(edit()->hasFocus()) << key;
-        }
-        QTest::mouseClick(ok(), Qt::LeftButton);
-    });
-    EXPECT_EQ(prompt.ask("Title:", "TITLE"), "a \"b\" & <c>");
+    QByteArray value;
+    withAnswers(
+        {[&](QWidget*) {
+            edit()->clear();
+            QTest::keyClicks(edit(), "a \"b\" & <c>");
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Tab}) {
+                QTest::keyClick(edit(), key);
+                EXPECT_TRUE(prompt.isVisible()) << key;
+                EXPECT_TRUE(edit()->hasFocus()) << key;
+            }
+            QTest::mouseClick(ok(), Qt::LeftButton);
+        }},
+        [&] { value = prompt.ask("Title:", "TITLE"); });
+    EXPECT_EQ(value, "a \"b\" & <c>");
 }
 
 TEST_F(PromptWindowTest, TheCloseBoxGivesTheValueJustAsOkDoes) {
-    whenModalShows([&](QWidget*) {
-        QTest::keyClick(edit(), Qt::Key_End);
-        QTest::keyClicks(edit(), " more");
-        prompt.close();
-    });
-    EXPECT_EQ(prompt.ask("Color:", "White"), "White more");
+    QByteArray value;
+    withAnswers({[&](QWidget*) {
+                    QTest::keyClick(edit(), Qt::Key_End);
+                    QTest::keyClicks(edit(), " more");
+                    prompt.close();
+                }},
+                [&] { value = prompt.ask("Color:", "White"); });
+    EXPECT_EQ(value, "White more");
 }
 
 TEST_F(PromptWindowTest, AnEmptiedEditBoxGivesAnEmptyValue) {
-    whenModalShows([&](QWidget*) {
-        edit()->selectAll();
-        QTest::keyClick(edit(), Qt::Key_Delete);
-        prompt.close();
-    });
-    EXPECT_EQ(prompt.ask("Title:", "TITLE"), "");
+    QByteArray value = "not asked";
+    withAnswers({[&](QWidget*) {
+                    edit()->selectAll();
+                    QTest::keyClick(edit(), Qt::Key_Delete);
+                    prompt.close();
+                }},
+                [&] { value = prompt.ask("Title:", "TITLE"); });
+    EXPECT_EQ(value, "");
 }
 
 TEST_F(PromptWindowTest, EachUseReplacesThePreviousValueAndReopensWhereItWasLeft) {
-    whenModalShows([&](QWidget*) {
-        QTest::keyClicks(edit(), "typed");
-        prompt.move(300, 222);
-        prompt.close();
-    });
-    prompt.ask("Title:", "TITLE");
-    whenModalShows([&](QWidget*) {
-        EXPECT_EQ(edit()->text(), "left");
-        EXPECT_EQ(prompt.windowTitle(), "Alignment:");
-        EXPECT_EQ(prompt.pos(), QPoint(300, 222));
-        prompt.close();
-    });
-    EXPECT_EQ(prompt.ask("Alignment:", "left"), "left");
+    withAnswers({[&](QWidget*) {
+                    QTest::keyClicks(edit(), "typed");
+                    prompt.move(300, 222);
+                    prompt.close();
+                }},
+                [&] { prompt.ask("Title:", "TITLE"); });
+    QByteArray value;
+    withAnswers({[&](QWidget*) {
+                    EXPECT_EQ(edit()->text(), "left");
+                    EXPECT_EQ(prompt.windowTitle(), "Alignment:");
+                    EXPECT_EQ(prompt.pos(), QPoint(300, 222));
+                    prompt.close();
+                }},
+                [&] { value = prompt.ask("Alignment:", "left"); });
+    EXPECT_EQ(value, "left");
 }
 
 } // namespace
