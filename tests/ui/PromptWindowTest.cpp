@@ -16,6 +16,14 @@ protected:
     QLineEdit* edit() { return prompt.findChild<QLineEdit*>(QStringLiteral("Edit1")); }
     QToolButton* ok() { return prompt.findChild<QToolButton*>(QStringLiteral("Button1")); }
 
+    // Asks through the prompt while `user` works it, and gives back the value the ask returns.
+    QByteArray askWhile(const QByteArray& caption, const QByteArray& defaultValue,
+                        ModalAnswers::Answer user) {
+        QByteArray value = "<not asked>";
+        withAnswers({std::move(user)}, [&] { value = prompt.ask(caption, defaultValue); });
+        return value;
+    }
+
     TForm2 prompt;
 };
 
@@ -32,74 +40,61 @@ TEST_F(PromptWindowTest, StartsAsDesignedBeforeFirstUse) {
 }
 
 TEST_F(PromptWindowTest, ShowsTheQuestionAndDefaultWithTheFocusInTheEditBox) {
-    QByteArray value;
-    withAnswers({[&](QWidget* shown) {
-                    EXPECT_EQ(shown, &prompt);
-                    EXPECT_EQ(prompt.windowTitle(), "Enter URL:");
-                    EXPECT_EQ(edit()->text(), "http://");
-                    EXPECT_TRUE(edit()->hasFocus());
-                    EXPECT_EQ(prompt.pos(), QPoint(210, 127))
-                        << "first shown at its designed place";
-                    QTest::mouseClick(ok(), Qt::LeftButton);
-                }},
-                [&] { value = prompt.ask("Enter URL:", "http://"); });
+    const QByteArray value = askWhile("Enter URL:", "http://", [&](QWidget* shown) {
+        EXPECT_EQ(shown, &prompt);
+        EXPECT_EQ(prompt.windowTitle(), "Enter URL:");
+        EXPECT_EQ(edit()->text(), "http://");
+        EXPECT_TRUE(edit()->hasFocus());
+        EXPECT_EQ(prompt.pos(), QPoint(210, 127)) << "first shown at its designed place";
+        QTest::mouseClick(ok(), Qt::LeftButton);
+    });
     EXPECT_EQ(value, "http://");
 }
 
 TEST_F(PromptWindowTest, EnterEscAndTabDoNotCloseItOrMoveTheFocus) {
-    QByteArray value;
-    withAnswers(
-        {[&](QWidget*) {
-            edit()->clear();
-            QTest::keyClicks(edit(), "a \"b\" & <c>");
-            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Tab}) {
-                QTest::keyClick(edit(), key);
-                EXPECT_TRUE(prompt.isVisible()) << key;
-                EXPECT_TRUE(edit()->hasFocus()) << key;
-            }
-            QTest::mouseClick(ok(), Qt::LeftButton);
-        }},
-        [&] { value = prompt.ask("Title:", "TITLE"); });
+    const QByteArray value = askWhile("Title:", "TITLE", [&](QWidget*) {
+        edit()->clear();
+        QTest::keyClicks(edit(), "a \"b\" & <c>");
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Tab}) {
+            QTest::keyClick(edit(), key);
+            EXPECT_TRUE(prompt.isVisible()) << key;
+            EXPECT_TRUE(edit()->hasFocus()) << key;
+        }
+        QTest::mouseClick(ok(), Qt::LeftButton);
+    });
     EXPECT_EQ(value, "a \"b\" & <c>");
 }
 
 TEST_F(PromptWindowTest, TheCloseBoxGivesTheValueJustAsOkDoes) {
-    QByteArray value;
-    withAnswers({[&](QWidget*) {
-                    QTest::keyClick(edit(), Qt::Key_End);
-                    QTest::keyClicks(edit(), " more");
-                    prompt.close();
-                }},
-                [&] { value = prompt.ask("Color:", "White"); });
+    const QByteArray value = askWhile("Color:", "White", [&](QWidget*) {
+        QTest::keyClick(edit(), Qt::Key_End);
+        QTest::keyClicks(edit(), " more");
+        prompt.close();
+    });
     EXPECT_EQ(value, "White more");
 }
 
 TEST_F(PromptWindowTest, AnEmptiedEditBoxGivesAnEmptyValue) {
-    QByteArray value = "not asked";
-    withAnswers({[&](QWidget*) {
-                    edit()->selectAll();
-                    QTest::keyClick(edit(), Qt::Key_Delete);
-                    prompt.close();
-                }},
-                [&] { value = prompt.ask("Title:", "TITLE"); });
+    const QByteArray value = askWhile("Title:", "TITLE", [&](QWidget*) {
+        edit()->selectAll();
+        QTest::keyClick(edit(), Qt::Key_Delete);
+        prompt.close();
+    });
     EXPECT_EQ(value, "");
 }
 
 TEST_F(PromptWindowTest, EachUseReplacesThePreviousValueAndReopensWhereItWasLeft) {
-    withAnswers({[&](QWidget*) {
-                    QTest::keyClicks(edit(), "typed");
-                    prompt.move(300, 222);
-                    prompt.close();
-                }},
-                [&] { prompt.ask("Title:", "TITLE"); });
-    QByteArray value;
-    withAnswers({[&](QWidget*) {
-                    EXPECT_EQ(edit()->text(), "left");
-                    EXPECT_EQ(prompt.windowTitle(), "Alignment:");
-                    EXPECT_EQ(prompt.pos(), QPoint(300, 222));
-                    prompt.close();
-                }},
-                [&] { value = prompt.ask("Alignment:", "left"); });
+    askWhile("Title:", "TITLE", [&](QWidget*) {
+        QTest::keyClicks(edit(), "typed");
+        prompt.move(300, 222);
+        prompt.close();
+    });
+    const QByteArray value = askWhile("Alignment:", "left", [&](QWidget*) {
+        EXPECT_EQ(edit()->text(), "left");
+        EXPECT_EQ(prompt.windowTitle(), "Alignment:");
+        EXPECT_EQ(prompt.pos(), QPoint(300, 222));
+        prompt.close();
+    });
     EXPECT_EQ(value, "left");
 }
 
