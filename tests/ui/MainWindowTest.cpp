@@ -107,19 +107,20 @@ TEST_F(MainWindowTest, OnceADocumentExistsCtrlTabSwitchesPagesRightAway) {
 
 TEST_F(MainWindowTest, ShortcutsDoNothingWhileThePromptIsOpen) {
     focusEditor();
-    withAnswers({[&](QWidget* prompt) {
-                    auto* edit = prompt->findChild<QLineEdit*>(QStringLiteral("Edit1"));
-                    for (const auto& [name, key, modifiers] :
-                         std::vector<std::tuple<const char*, Qt::Key, Qt::KeyboardModifiers>>{
-                             {"Link1", Qt::Key_L, Qt::ControlModifier},
-                             {"Break1", Qt::Key_F2, Qt::NoModifier},
-                             {"center1", Qt::Key_C, Qt::ControlModifier}}) {
-                        QSignalSpy triggered(item(name), &QAction::triggered);
-                        QTest::keyClick(edit, key, modifiers);
-                        EXPECT_EQ(triggered.count(), 0) << name;
-                    }
-                    prompt->close();
-                }},
+    const auto pressShortcutsInThePrompt = [&](QWidget* prompt) {
+        auto* edit = prompt->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+        const std::tuple<const char*, Qt::Key, Qt::KeyboardModifiers> shortcuts[] = {
+            {"Link1", Qt::Key_L, Qt::ControlModifier},
+            {"Break1", Qt::Key_F2, Qt::NoModifier},
+            {"center1", Qt::Key_C, Qt::ControlModifier}};
+        for (const auto& [name, key, modifiers] : shortcuts) {
+            QSignalSpy triggered(item(name), &QAction::triggered);
+            QTest::keyClick(edit, key, modifiers);
+            EXPECT_EQ(triggered.count(), 0) << name;
+        }
+        prompt->close();
+    };
+    withAnswers({pressShortcutsInThePrompt},
                 [&] { QTest::keyClick(memo(), Qt::Key_L, Qt::ControlModifier); });
     EXPECT_EQ(memo()->documentText(), "<a href=\"http://\"></a>\r\n");
 }
