@@ -40,7 +40,7 @@ public:
         const long end = memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
         memo.SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, end - 10);
         // A document the user works in has been laid out on screen already.
-        memo.rowStartOf(end - 10);
+        memo.collapseSelectionToRowStart(end - 10);
         QCoreApplication::processEvents();
     }
 

@@ -13,9 +13,10 @@ public:
     // selected), whichever way the selection was made.
     virtual qint64 selectionEnd() const = 0;
 
-    // The start of the display row holding `position`; a position at a row's start lies in
-    // that row.
-    virtual qint64 rowStartOf(qint64 position) const = 0;
+    // The insertion's first step: collapses the selection to the start of the display row
+    // holding `position`, and returns that start; a position at a row's start lies in that row.
+    // The editor may scroll that row into view.
+    virtual qint64 collapseSelectionToRowStart(qint64 position) = 0;
 
     // Inserts `text` at `position`, with nothing selected afterwards and the caret at
     // `caret`. The editor's own undo cannot take the insertion back.

@@ -1,5 +1,6 @@
 #include "EditorAppearance.h"
 
+#include "FormFonts.h"
 #include "MemoWidget.h"
 #include "ThemeTable.h"
 
@@ -11,9 +12,7 @@ namespace {
 // The font dialog's font until the user first confirms a choice: 8 points, which is 11 pixels
 // at 96 pixels per inch.
 QFont firstDialogFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(8);
-    return font;
+    return formFontInPoints(8);
 }
 
 QColor windowTextColour() {

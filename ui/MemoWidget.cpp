@@ -33,9 +33,11 @@ qint64 MemoWidget::selectionEnd() const {
     return qMax(SendScintilla(SCI_GETSELECTIONSTART), SendScintilla(SCI_GETSELECTIONEND));
 }
 
-qint64 MemoWidget::rowStartOf(qint64 position) const {
-    // Home-of-display-row resolves a position at a wrap point into the row above, while a
-    // position at a row's start belongs to the row it starts: ask from the next character.
+qint64 MemoWidget::collapseSelectionToRowStart(qint64 position) {
+    // Scintilla finds where a display row starts only by moving the caret there, with Home of
+    // the display row, which also scrolls the row into view. It resolves a position at a wrap
+    // point into the row above, while a position at a row's start belongs to the row it starts:
+    // ask from the next character.
     auto homeOfDisplayRow = [this](qint64 from) {
         SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(from));
         SendScintilla(SCI_HOMEDISPLAY);
@@ -44,8 +46,10 @@ qint64 MemoWidget::rowStartOf(qint64 position) const {
     const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
     const qint64 lineStart = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     const qint64 lineEnd = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
-    if (position == lineStart)
+    if (position == lineStart) {
+        SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position));
         return position;
+    }
     if (position < lineEnd) {
         const qint64 next = SendScintilla(SCI_POSITIONAFTER, static_cast<unsigned long>(position));
         if (homeOfDisplayRow(next) == position)
@@ -87,10 +91,6 @@ void MemoWidget::replaceText(const QByteArray& text) {
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(wrapMode));
-}
-
-QByteArray MemoWidget::bytes() const {
-    return documentText().toByteArray();
 }
 
 void MemoWidget::setEditorFont(const QFont& font, const QColor& colour) {

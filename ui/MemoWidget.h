@@ -15,7 +15,7 @@ public:
     explicit MemoWidget(QWidget* parent = nullptr);
 
     qint64 selectionEnd() const override;
-    qint64 rowStartOf(qint64 position) const override;
+    qint64 collapseSelectionToRowStart(qint64 position) override;
     void insertText(qint64 position, const QByteArray& text, qint64 caret) override;
 
     // The editor's whole text as bytes, in place: no copy is made.
@@ -25,9 +25,6 @@ public:
     // Loads the text byte for byte, zero bytes and bytes that are not UTF-8 included, with no
     // undo back to the text it replaces.
     void replaceText(const QByteArray& text) override;
-
-    // The editor's whole text as bytes.
-    QByteArray bytes() const;
 
     // Sets the whole font and its colour, and the background, through the default style so
     // that they reach every byte of the text.

@@ -8,6 +8,7 @@
 #include "EditorAppearance.h"
 #include "FailureReport.h"
 #include "FormDocumentWindow.h"
+#include "FormFonts.h"
 #include "FragmentCatalogue.h"
 #include "ReadmeLookup.h"
 #include "ThemeTable.h"
@@ -19,12 +20,30 @@
 #include <QDir>
 #include <QUrl>
 
+#include <stdexcept>
+
 namespace {
 
 // The outer size of the main window, frame included, from which its centred place is computed.
 constexpr QSize kOuterSize(544, 375);
 // The client area below the menu bar.
 constexpr QSize kClientSize(536, 321);
+
+// The form's menu item named `name`. The form lacking it is a fault of the program, which fails
+// the start in every build rather than leave a menu item that does nothing.
+QAction& menuItem(const QObject& form, const char* name) {
+    auto* item = form.findChild<QAction*>(QString::fromLatin1(name));
+    if (!item)
+        throw std::logic_error(std::string("The main window's form has no menu item ") + name);
+    return *item;
+}
+
+// Runs `handler` inside the failure report's guard whenever `item` is triggered, for as long as
+// `receiver` lives.
+template <typename Handler>
+void bindGuarded(QAction& item, const QObject& receiver, Handler handler) {
+    QObject::connect(&item, &QAction::triggered, &receiver, [handler] { runGuarded(handler); });
+}
 
 } // namespace
 
@@ -33,16 +52,12 @@ TForm1::TForm1(QWidget* parent)
       m_appearanceDialogs(std::make_unique<StandardAppearanceDialogs>()) {
     ui->setupUi(this);
     m_appearance = std::make_unique<EditorAppearance>(*ui->Memo1, *m_appearanceDialogs);
-    QFont windowFont(QStringLiteral("MS Sans Serif"));
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
-    QFont pagesFont(QStringLiteral("MS Sans Serif"));
-    pagesFont.setPixelSize(12);
+    setFont(formFontInPixels(11));
+    const QFont pagesFont = formFontInPixels(12);
     ui->PageControl1->setFont(pagesFont);
     m_appearance->applyStartLook(pagesFont);
     resize(kClientSize.width(), kClientSize.height() + ui->MainMenu1->sizeHint().height());
     bindAddCommands();
-    bindShortcutOnlyItems();
     bindViewCommands();
     bindHelpCommands();
     m_documentWindow = std::make_unique<FormDocumentWindow>(
@@ -69,24 +84,14 @@ void TForm1::centreOnDesktop() {
 
 void TForm1::bindAddCommands() {
     for (const AddCommand& command : addCommands()) {
-        auto* item = findChild<QAction*>(QString::fromLatin1(command.itemName));
-        Q_ASSERT(item);
-        connect(item, &QAction::triggered, this, [this, &command] {
-            runGuarded([this, &command] {
-                runAddCommand(command, *ui->Memo1, *m_prompt, ui->Label1->text().toLocal8Bit());
-            });
+        bindGuarded(menuItem(*this, command.itemName), *this, [this, &command] {
+            runAddCommand(command, *ui->Memo1, *m_prompt, ui->Label1->text().toLocal8Bit());
         });
     }
 }
 
-void TForm1::bindShortcutOnlyItems() {
-    // "Help" carries F1 on the menu bar and has no handler: the key is used up, nothing happens.
-    ui->About1->menuAction()->setShortcut(Qt::Key_F1);
-}
-
 void TForm1::bindHandler(QAction* item, void (TForm1::*handler)()) {
-    connect(item, &QAction::triggered, this,
-            [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); });
+    bindGuarded(*item, *this, [this, handler] { (this->*handler)(); });
 }
 
 void TForm1::bindViewCommands() {
@@ -94,17 +99,27 @@ void TForm1::bindViewCommands() {
     bindHandler(ui->color1, &TForm1::color1Click);
     // N3Click to N8Click: one theme each, from the theme table.
     for (const Theme& theme : themes()) {
-        auto* item = findChild<QAction*>(QString::fromLatin1(theme.itemName));
-        Q_ASSERT(item);
-        connect(item, &QAction::triggered, this, [this, &theme] {
-            runGuarded([this, &theme] { m_appearance->applyTheme(theme); });
-        });
+        bindGuarded(menuItem(*this, theme.itemName), *this,
+                    [this, &theme] { m_appearance->applyTheme(theme); });
     }
 }
 
 void TForm1::bindHelpCommands() {
     bindHandler(ui->ReadMe1, &TForm1::ReadMe1Click);
     bindHandler(ui->About2, &TForm1::About2Click);
+    // "Help" itself carries F1 on the menu bar and has no handler: the key is used up, and
+    // nothing happens.
+    ui->About1->menuAction()->setShortcut(Qt::Key_F1);
+}
+
+void TForm1::bindDocumentCommands() {
+    bindHandler(ui->New1, &TForm1::New1Click);
+    bindHandler(ui->Open1, &TForm1::Open1Click);
+    bindHandler(ui->Save2, &TForm1::Save2Click);
+    bindHandler(ui->Save1, &TForm1::Save1Click);
+    bindHandler(ui->Exit1, &TForm1::Exit1Click);
+    connect(ui->PageControl1, &QTabWidget::currentChanged, this,
+            [this] { runGuarded([this] { PageControl1Change(); }); });
 }
 
 void TForm1::Font1Click() {
@@ -136,16 +151,6 @@ bool TForm1::event(QEvent* event) {
             this, [this] { runGuarded([this] { FormActivate(); }); }, Qt::QueuedConnection);
     }
     return QMainWindow::event(event);
-}
-
-void TForm1::bindDocumentCommands() {
-    bindHandler(ui->New1, &TForm1::New1Click);
-    bindHandler(ui->Open1, &TForm1::Open1Click);
-    bindHandler(ui->Save2, &TForm1::Save2Click);
-    bindHandler(ui->Save1, &TForm1::Save1Click);
-    bindHandler(ui->Exit1, &TForm1::Exit1Click);
-    connect(ui->PageControl1, &QTabWidget::currentChanged, this,
-            [this] { runGuarded([this] { PageControl1Change(); }); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -38,17 +38,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Runs `handler` inside the failure report's guard whenever `item` is triggered.
-    void bindHandler(QAction* item, void (TForm1::*handler)());
+    // The binders, which the constructor runs once: each connects menu items, or the page
+    // control, to their handlers, every handler running inside the failure report's guard.
     void bindAddCommands();
-    void bindShortcutOnlyItems();
     void bindViewCommands();
     void bindHelpCommands();
+    void bindDocumentCommands();
+    // Runs `handler` inside the failure report's guard whenever `item` is triggered.
+    void bindHandler(QAction* item, void (TForm1::*handler)());
+
+    // The handlers, named after the menu item or the event that runs them.
     void Font1Click();
     void color1Click();
     void ReadMe1Click();
     void About2Click();
-    void bindDocumentCommands();
     void FormActivate();
     void FormClose();
     void New1Click();

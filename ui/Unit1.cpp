@@ -3,6 +3,7 @@
 
 #include "DesktopPlacement.h"
 #include "FailureReport.h"
+#include "FormFonts.h"
 
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -15,8 +16,7 @@ const QColor kLinkColour(0, 0, 255);
 const QColor kTextColour(0, 0, 128);
 
 QFont aboutFont(int pixelHeight, bool bold, bool underlined) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(pixelHeight);
+    QFont font = formFontInPixels(pixelHeight);
     font.setBold(bold);
     font.setUnderline(underlined);
     return font;

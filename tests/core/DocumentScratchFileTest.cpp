@@ -2,6 +2,7 @@
 // planted at its place or at its folder's.
 
 #include "Failures.h"
+#include "FileHelpers.h"
 #include "ScratchFile.h"
 
 #include <QFile>
@@ -14,21 +15,12 @@
 
 namespace {
 
-QByteArray fileBytes(const QByteArray& path) {
-    QFile file(QFile::decodeName(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 class ScratchFileTest : public testing::Test {
 protected:
     QByteArray pathOf(const QByteArray& name) const {
         return QFile::encodeName(folder.path()) + '/' + name;
     }
-    void plantVictim() {
-        QFile file(QFile::decodeName(victim));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("someone's document");
-    }
+    void plantVictim() { putFile(victim, "someone's document"); }
     bool refusesToWrite() const {
         try {
             scratch.write("scratch text");

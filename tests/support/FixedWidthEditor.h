@@ -17,14 +17,17 @@ public:
 
     qint64 selectionEnd() const override { return qMax(m_anchor, m_caret); }
 
-    qint64 rowStartOf(qint64 position) const override {
+    qint64 collapseSelectionToRowStart(qint64 position) override {
         const qint64 lineStart = position == 0 ? 0 : lastIndexOfBreak(position);
         qint64 lineEnd = m_text.indexOf('\r', lineStart);
         if (lineEnd < 0)
             lineEnd = m_text.size();
         // A line that exactly fills its rows has no further empty row after them.
         const qint64 lastRow = lineEnd > lineStart ? (lineEnd - lineStart - 1) / m_width : 0;
-        return lineStart + qMin((position - lineStart) / m_width, lastRow) * m_width;
+        const qint64 rowStart =
+            lineStart + qMin((position - lineStart) / m_width, lastRow) * m_width;
+        select(rowStart, rowStart);
+        return rowStart;
     }
 
     void insertText(qint64 position, const QByteArray& text, qint64 caret) override {

@@ -1,24 +1,53 @@
 #pragma once
 
 #include <QApplication>
-#include <QTest>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
-#include <functional>
+#include <gtest/gtest.h>
 
-// Runs `step` on the next modal window as soon as it is shown and active, from the event loop
-// that window runs. Modal windows in tests are driven this way, so nothing ever blocks.
-inline void whenModalShows(std::function<void(QWidget*)> step) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, step = std::move(step)] {
+#include <functional>
+#include <vector>
+
+// Answers the modal windows that the code under test opens, one after another, each with the
+// next of its answers, from a timer of the event loop that window runs, so that no test blocks.
+// A window is answered once it shows and has the keyboard, as a user sees it, and not again by
+// the next answer.
+class ModalAnswers {
+public:
+    using Answer = std::function<void(QWidget*)>;
+
+    explicit ModalAnswers(std::vector<Answer> answers) : m_answers(std::move(answers)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answerNext(); });
+        m_timer.start(10);
+    }
+    ModalAnswers(const ModalAnswers&) = delete;
+    ModalAnswers& operator=(const ModalAnswers&) = delete;
+
+    bool allAnswered() const { return m_next == m_answers.size(); }
+
+private:
+    void answerNext() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
+        if (!modal || !modal->isActiveWindow() || modal == m_lastAnswered || allAnswered())
             return;
-        timer->stop();
-        timer->deleteLater();
-        step(modal);
-    });
-    timer->start();
+        m_lastAnswered = modal;
+        m_answers[m_next++](modal);
+    }
+
+    std::vector<Answer> m_answers;
+    std::size_t m_next = 0;
+    // Guarded: a later window may be built where an answered one was destroyed.
+    QPointer<QWidget> m_lastAnswered;
+    QTimer m_timer;
+};
+
+// Runs `action` while `answers` answer the modal windows it opens, and checks that every answer
+// was given.
+inline void withAnswers(std::vector<ModalAnswers::Answer> answers,
+                        const std::function<void()>& action) {
+    const ModalAnswers modals(std::move(answers));
+    action();
+    EXPECT_TRUE(modals.allAnswered()) << "a modal window that was to be answered never showed";
 }

@@ -1,7 +1,9 @@
 // The About box: its fixed layout and looks, how it closes, and its two links; and the Help
 // menu's commands.
 
+#include "CurrentDirectory.h"
 #include "DesktopUrlRecorder.h"
+#include "ModalDriver.h"
 #include "Pagequill.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -17,7 +19,6 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -38,13 +39,13 @@ protected:
     // Shows the box modally and runs `whileOpen` inside; the box is closed afterwards if it is
     // still open, so a failing check never leaves the test waiting.
     void runModally(const std::function<void()>& whileOpen) {
-        QTimer::singleShot(0, [&] {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&about));
-            whileOpen();
-            if (about.isVisible())
-                about.reject();
-        });
-        about.exec();
+        withAnswers({[&](QWidget*) {
+                        EXPECT_TRUE(QTest::qWaitForWindowActive(&about));
+                        whileOpen();
+                        if (about.isVisible())
+                            about.reject();
+                    }},
+                    [&] { about.exec(); });
     }
 
     TAboutQualmoor about;
@@ -215,13 +216,13 @@ protected:
 };
 
 TEST_F(HelpMenuTest, AboutShowsTheAboutBoxModally) {
-    bool shownModally = false;
-    QTimer::singleShot(0, [&] {
-        shownModally = QApplication::activeModalWidget() == &about;
-        about.reject();
-    });
-    trigger("About2");
-    EXPECT_TRUE(shownModally);
+    QWidget* shownModally = nullptr;
+    withAnswers({[&](QWidget* modal) {
+                    shownModally = modal;
+                    modal->close();
+                }},
+                [&] { trigger("About2"); });
+    EXPECT_EQ(shownModally, &about);
 }
 
 TEST_F(HelpMenuTest, ReadMeOpensTheReadmeOfTheCurrentDirectory) {
@@ -230,13 +231,12 @@ TEST_F(HelpMenuTest, ReadMeOpensTheReadmeOfTheCurrentDirectory) {
     QFile readme(folder.filePath(QStringLiteral("Readme.htm")));
     ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
     readme.close();
-    const QString previous = QDir::currentPath();
+    const CurrentDirectory restore;
     ASSERT_TRUE(QDir::setCurrent(folder.path()));
     DesktopUrlRecorder desktop({QStringLiteral("file")});
 
     trigger("ReadMe1");
 
-    QDir::setCurrent(previous);
     ASSERT_EQ(desktop.opened.size(), 1u);
     EXPECT_EQ(desktop.opened[0], QUrl::fromLocalFile(QFileInfo(readme).absoluteFilePath()));
 }

@@ -4,6 +4,7 @@
 #include "AppearanceDialogs.h"
 #include "EditorAppearance.h"
 #include "MemoWidget.h"
+#include "ModalDriver.h"
 #include "Pagequill.h"
 #include "ThemeTable.h"
 
@@ -13,7 +14,6 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -228,24 +228,20 @@ TEST_F(AppearanceTest, AConfirmedBackgroundIsRememberedAcrossThemes) {
 }
 
 // Runs `open`, which opens a modal dialog, and hands that dialog to `answer`. A dialog still
-// open afterwards is cancelled, so a failing check never leaves the test waiting.
+// open afterwards is closed, so a failing check never leaves the test waiting.
 template <typename Dialog>
 void answerModal(const char* what, const std::function<void()>& open,
                  const std::function<void(Dialog&)>& answer) {
-    bool answered = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << what << " opened no dialog of the expected kind";
-            return;
-        }
-        answer(*dialog);
-        answered = true;
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    open();
-    EXPECT_TRUE(answered) << what;
+    SCOPED_TRACE(what);
+    withAnswers({[&](QWidget* modal) {
+                    if (auto* dialog = qobject_cast<Dialog*>(modal))
+                        answer(*dialog);
+                    else
+                        ADD_FAILURE() << what << " opened no dialog of the expected kind";
+                    if (modal->isVisible())
+                        modal->close();
+                }},
+                open);
 }
 
 std::vector<QColor> customColours() {

@@ -32,11 +32,10 @@ TEST(DocumentEditor, LoadKeepsEveryByteAndCannotBeUndone) {
     memo.replaceText("typed before");
     const QByteArray text("zero\0byte \xFF\xFE \xC3(\r\n\0", 17);
     memo.replaceText(text);
-    EXPECT_EQ(memo.bytes(), text);
     EXPECT_EQ(memo.documentText(), text);
     EXPECT_FALSE(memo.isUndoAvailable());
     memo.undo();
-    EXPECT_EQ(memo.bytes(), text);
+    EXPECT_EQ(memo.documentText(), text);
     EXPECT_EQ(memo.wrapMode(), QsciScintilla::WrapWord);
 }
 

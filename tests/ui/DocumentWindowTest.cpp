@@ -2,63 +2,27 @@
 // wiring of each to its handler, the dialogs and the close question, and failures reported
 // through the guard.
 
+#include "EnvironmentVariable.h"
+#include "FileHelpers.h"
 #include "MemoWidget.h"
+#include "ModalDriver.h"
 #include "Pagequill.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void putFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-// Answers each modal window the program opens, in turn, from a timer, so that no test blocks.
-class ModalAnswers {
-public:
-    using Answer = std::function<void(QWidget*)>;
-
-    explicit ModalAnswers(std::vector<Answer> answers) : m_answers(std::move(answers)) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { answerNext(); });
-        m_timer.start(20);
-    }
-    bool allAnswered() const { return m_next == m_answers.size(); }
-
-private:
-    void answerNext() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_lastAnswered || allAnswered())
-            return;
-        m_lastAnswered = modal;
-        m_answers[m_next++](modal);
-    }
-
-    std::vector<Answer> m_answers;
-    std::size_t m_next = 0;
-    // Guarded: a later window may be built where an answered one was destroyed.
-    QPointer<QWidget> m_lastAnswered;
-    QTimer m_timer;
-};
 
 // Types `path`'s name in the file dialog, in `path`'s folder, and accepts it.
 ModalAnswers::Answer choose(const QString& path) {
@@ -101,7 +65,7 @@ class DocumentWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(runtime.isValid());
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        runtimeFolder.emplace("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
         form = std::make_unique<TForm1>();
         memo = form->findChild<MemoWidget*>(QStringLiteral("Memo1"));
         pages = form->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
@@ -121,15 +85,8 @@ protected:
         QCoreApplication::sendPostedEvents();
         ASSERT_TRUE(pages->isEnabled());
     }
-    // Runs `action` while `answers` answer the modal windows it opens.
-    void withAnswers(std::vector<ModalAnswers::Answer> answers,
-                     const std::function<void()>& action) {
-        const ModalAnswers modals(std::move(answers));
-        action();
-        EXPECT_TRUE(modals.allAnswered());
-    }
-
     QTemporaryDir runtime;
+    std::optional<EnvironmentVariable> runtimeFolder;
     QTemporaryDir documents;
     std::unique_ptr<TForm1> form;
     MemoWidget* memo = nullptr;
@@ -150,7 +107,7 @@ TEST_F(DocumentWindowTest, NewEnablesThePagesAndBothSaveItems) {
 TEST_F(DocumentWindowTest, CommandLineDocumentIsReadAtTheFirstActivation) {
     putFile(pathOf(QStringLiteral("page.htm")), "<p>\n");
     startWith(pathOf(QStringLiteral("page.htm")));
-    EXPECT_EQ(memo->bytes(), "<p>\r\n");
+    EXPECT_EQ(memo->documentText(), "<p>\r\n");
     EXPECT_TRUE(item("Save2")->isEnabled());
 }
 

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 
@@ -19,7 +20,7 @@ TEST_F(MainWindowTest, StartsWithViewingShownAndNoDocument) {
     EXPECT_EQ(pages()->currentIndex(), 1);
     EXPECT_EQ(pages()->tabText(0), "Editing");
     EXPECT_EQ(pages()->tabText(1), "Viewing");
-    EXPECT_TRUE(memo()->bytes().isEmpty());
+    EXPECT_TRUE(memo()->documentText().isEmpty());
     EXPECT_FALSE(item("Save2")->isEnabled());
     EXPECT_FALSE(item("Save1")->isEnabled());
     for (const char* enabled :
@@ -48,7 +49,7 @@ TEST_F(MainWindowTest, MenuBarHoldsTheFourMenusWithExactCaptions) {
 
 TEST_F(MainWindowTest, CommandsInsertIntoTheEditorWhileItIsNotShown) {
     QTest::keyClick(&form1, Qt::Key_F2);
-    EXPECT_EQ(memo()->bytes(), "<br>\r\n");
+    EXPECT_EQ(memo()->documentText(), "<br>\r\n");
 }
 
 TEST_F(MainWindowTest, MenuShortcutsWinOverTheFocusedEditor) {
@@ -57,7 +58,7 @@ TEST_F(MainWindowTest, MenuShortcutsWinOverTheFocusedEditor) {
     memo()->setText(QStringLiteral("selected"));
     memo()->selectAll();
     QTest::keyClick(memo(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(memo()->bytes(), "<center>\r\n\r\n</center>\r\nselected");
+    EXPECT_EQ(memo()->documentText(), "<center>\r\n\r\n</center>\r\nselected");
     EXPECT_EQ(QApplication::clipboard()->text(), "untouched");
 
     for (const auto& [key, line] : std::vector<std::pair<Qt::Key, QByteArray>>{
@@ -65,7 +66,8 @@ TEST_F(MainWindowTest, MenuShortcutsWinOverTheFocusedEditor) {
              {Qt::Key_S, "<script language=JavaScript type=text/JavaScript><!--\r\n"}}) {
         memo()->setText(QString());
         QTest::keyClick(memo(), key, Qt::ControlModifier);
-        EXPECT_TRUE(memo()->bytes().startsWith(line)) << memo()->bytes().constData();
+        EXPECT_TRUE(memo()->documentText().startsWith(line))
+            << memo()->documentText().toByteArray().constData();
     }
 }
 
@@ -74,14 +76,18 @@ TEST_F(MainWindowTest, EditorKeysThatNoMenuOwnsStillEdit) {
     QTest::keyClicks(memo(), "abc");
     QTest::keyClick(memo(), Qt::Key_Backspace);
     QTest::keyClick(memo(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(memo()->bytes(), "abc");
+    EXPECT_EQ(memo()->documentText(), "abc");
 }
 
-TEST_F(MainWindowTest, F1IsUsedUpAndDoesNothing) {
+TEST_F(MainWindowTest, F1IsUsedUpByTheHelpMenuAndDoesNothing) {
     focusEditor();
+    const auto* help = form1.findChild<QMenu*>(QStringLiteral("About1"));
+    QSignalSpy helpTriggered(help->menuAction(), &QAction::triggered);
     QTest::keyClick(memo(), Qt::Key_F1);
-    EXPECT_TRUE(memo()->bytes().isEmpty());
+    EXPECT_EQ(helpTriggered.count(), 1) << "the window, not the editor, takes F1";
+    EXPECT_TRUE(memo()->documentText().isEmpty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(help->isVisible());
 }
 
 TEST_F(MainWindowTest, CtrlTabInTheEditorSwitchesPagesLikeATabClick) {
@@ -101,40 +107,43 @@ TEST_F(MainWindowTest, OnceADocumentExistsCtrlTabSwitchesPagesRightAway) {
 
 TEST_F(MainWindowTest, ShortcutsDoNothingWhileThePromptIsOpen) {
     focusEditor();
-    int prompts = 0;
-    whenModalShows([&](QWidget* prompt) {
-        ++prompts;
+    const auto pressShortcutsInThePrompt = [&](QWidget* prompt) {
         auto* edit = prompt->findChild<QLineEdit*>(QStringLiteral("Edit1"));
-        QTest::keyClick(edit, Qt::Key_L, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_F2);
-        QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
-        QTest::qWait(20);
-        EXPECT_EQ(QApplication::activeModalWidget(), prompt) << "no second prompt";
+        const std::tuple<const char*, Qt::Key, Qt::KeyboardModifiers> shortcuts[] = {
+            {"Link1", Qt::Key_L, Qt::ControlModifier},
+            {"Break1", Qt::Key_F2, Qt::NoModifier},
+            {"center1", Qt::Key_C, Qt::ControlModifier}};
+        for (const auto& [name, key, modifiers] : shortcuts) {
+            QSignalSpy triggered(item(name), &QAction::triggered);
+            QTest::keyClick(edit, key, modifiers);
+            EXPECT_EQ(triggered.count(), 0) << name;
+        }
         prompt->close();
-    });
-    QTest::keyClick(memo(), Qt::Key_L, Qt::ControlModifier);
-    EXPECT_EQ(prompts, 1);
-    EXPECT_EQ(memo()->bytes(), "<a href=\"http://\"></a>\r\n");
+    };
+    withAnswers({pressShortcutsInThePrompt},
+                [&] { QTest::keyClick(memo(), Qt::Key_L, Qt::ControlModifier); });
+    EXPECT_EQ(memo()->documentText(), "<a href=\"http://\"></a>\r\n");
 }
 
 TEST_F(MainWindowTest, ABadCountIsReportedAfterTheOpeningLine) {
     focusEditor();
     QString reportTitle, reportText;
-    whenModalShows([&](QWidget* prompt) {
+    const auto answerTheCount = [](QWidget* prompt) {
         auto* edit = prompt->findChild<QLineEdit*>(QStringLiteral("Edit1"));
         edit->clear();
         QTest::keyClicks(edit, "2x");
-        whenModalShows([&](QWidget* report) {
-            reportTitle = report->windowTitle();
-            reportText = report->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
-            QTest::keyClick(report, Qt::Key_Return);
-        });
         prompt->close();
-    });
-    QTest::keyClick(memo(), Qt::Key_U, Qt::ControlModifier);
+    };
+    const auto readTheReport = [&](QWidget* report) {
+        reportTitle = report->windowTitle();
+        reportText = report->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+        QTest::keyClick(report, Qt::Key_Return);
+    };
+    withAnswers({answerTheCount, readTheReport},
+                [&] { QTest::keyClick(memo(), Qt::Key_U, Qt::ControlModifier); });
     EXPECT_EQ(reportTitle, "Pagequill 0.1");
     EXPECT_EQ(reportText, "'2x' is not a valid integer value.");
-    EXPECT_EQ(memo()->bytes(), "<ul>\r\n");
+    EXPECT_EQ(memo()->documentText(), "<ul>\r\n");
 }
 
 } // namespace

@@ -59,7 +59,10 @@ TEST_F(MemoWidgetTest, RowStartsFollowTheDisplayedRowsOfAWrappedLine) {
         for (qint64 position = rows[row]; position < rows[row + 1]; ++position) {
             if (text.at(position - 1) == '\r')
                 continue; // no caret stands between CR and LF
-            EXPECT_EQ(memo.rowStartOf(position), rows[row]) << "position " << position;
+            EXPECT_EQ(memo.collapseSelectionToRowStart(position), rows[row])
+                << "position " << position;
+            EXPECT_EQ(memo.selectionEnd(), rows[row]) << "position " << position;
+            EXPECT_FALSE(memo.hasSelectedText());
         }
     }
 }
@@ -72,7 +75,7 @@ TEST_F(MemoWidgetTest, InsertingOnAContinuationRowSplitsTheLineThere) {
     select(secondRow + 2, secondRow + 2);
     insertAboveCaretRow(memo, "A");
     insertAboveCaretRow(memo, "B");
-    EXPECT_EQ(memo.bytes(),
+    EXPECT_EQ(memo.documentText(),
               wrappedLine.left(secondRow) + "A\r\nB\r\n" + wrappedLine.mid(secondRow) + "\r\nnext");
     EXPECT_EQ(memo.selectionEnd(), secondRow + 6);
     EXPECT_FALSE(memo.hasSelectedText());
@@ -82,7 +85,7 @@ TEST_F(MemoWidgetTest, ASelectionMadeUpwardsCountsItsFurtherEnd) {
     setText("row0\r\nrow1\r\nrow2\r\nrow3");
     select(14, 2);
     insertAboveCaretRow(memo, "L");
-    EXPECT_EQ(memo.bytes(), "row0\r\nrow1\r\nL\r\nrow2\r\nrow3");
+    EXPECT_EQ(memo.documentText(), "row0\r\nrow1\r\nL\r\nrow2\r\nrow3");
     EXPECT_EQ(memo.selectionEnd(), 15);
 }
 
@@ -92,14 +95,14 @@ TEST_F(MemoWidgetTest, UndoDoesNotTakeAnInsertionBackNorCorruptTheText) {
     QTest::keyClicks(&memo, "typed");
     insertAboveCaretRow(memo, "<br>");
     memo.undo();
-    EXPECT_EQ(memo.bytes(), "<br>\r\ntyped");
+    EXPECT_EQ(memo.documentText(), "<br>\r\ntyped");
 }
 
 TEST_F(MemoWidgetTest, KeepsZeroBytesAndBytesThatAreNotUtf8) {
     const QByteArray bytes("a\0b\xff\xfe\r\nc", 8);
     setText("");
     insertAboveCaretRow(memo, bytes);
-    EXPECT_EQ(memo.bytes(), bytes + "\r\n");
+    EXPECT_EQ(memo.documentText(), bytes + "\r\n");
 }
 
 TEST_F(MemoWidgetTest, EnterTypesCrLfAndTabIsNotTyped) {
@@ -108,7 +111,7 @@ TEST_F(MemoWidgetTest, EnterTypesCrLfAndTabIsNotTyped) {
     QTest::keyClick(&memo, Qt::Key_Return);
     QTest::keyClick(&memo, Qt::Key_Tab);
     QTest::keyClicks(&memo, "b");
-    EXPECT_EQ(memo.bytes(), "a\r\nb");
+    EXPECT_EQ(memo.documentText(), "a\r\nb");
 }
 
 } // namespace

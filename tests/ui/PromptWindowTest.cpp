@@ -4,6 +4,7 @@
 #include "Unit2.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,14 @@ class PromptWindowTest : public testing::Test {
 protected:
     QLineEdit* edit() { return prompt.findChild<QLineEdit*>(QStringLiteral("Edit1")); }
     QToolButton* ok() { return prompt.findChild<QToolButton*>(QStringLiteral("Button1")); }
+
+    // Asks through the prompt while `user` works it, and gives back the value the ask returns.
+    QByteArray askWhile(const QByteArray& caption, const QByteArray& defaultValue,
+                        ModalAnswers::Answer user) {
+        QByteArray value = "<not asked>";
+        withAnswers({std::move(user)}, [&] { value = prompt.ask(caption, defaultValue); });
+        return value;
+    }
 
     TForm2 prompt;
 };
@@ -31,7 +40,7 @@ TEST_F(PromptWindowTest, StartsAsDesignedBeforeFirstUse) {
 }
 
 TEST_F(PromptWindowTest, ShowsTheQuestionAndDefaultWithTheFocusInTheEditBox) {
-    whenModalShows([&](QWidget* shown) {
+    const QByteArray value = askWhile("Enter URL:", "http://", [&](QWidget* shown) {
         EXPECT_EQ(shown, &prompt);
         EXPECT_EQ(prompt.windowTitle(), "Enter URL:");
         EXPECT_EQ(edit()->text(), "http://");
@@ -39,11 +48,11 @@ TEST_F(PromptWindowTest, ShowsTheQuestionAndDefaultWithTheFocusInTheEditBox) {
         EXPECT_EQ(prompt.pos(), QPoint(210, 127)) << "first shown at its designed place";
         QTest::mouseClick(ok(), Qt::LeftButton);
     });
-    EXPECT_EQ(prompt.ask("Enter URL:", "http://"), "http://");
+    EXPECT_EQ(value, "http://");
 }
 
 TEST_F(PromptWindowTest, EnterEscAndTabDoNotCloseItOrMoveTheFocus) {
-    whenModalShows([&](QWidget*) {
+    const QByteArray value = askWhile("Title:", "TITLE", [&](QWidget*) {
         edit()->clear();
         QTest::keyClicks(edit(), "a \"b\" & <c>");
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Tab}) {
@@ -53,41 +62,40 @@ TEST_F(PromptWindowTest, EnterEscAndTabDoNotCloseItOrMoveTheFocus) {
         }
         QTest::mouseClick(ok(), Qt::LeftButton);
     });
-    EXPECT_EQ(prompt.ask("Title:", "TITLE"), "a \"b\" & <c>");
+    EXPECT_EQ(value, "a \"b\" & <c>");
 }
 
 TEST_F(PromptWindowTest, TheCloseBoxGivesTheValueJustAsOkDoes) {
-    whenModalShows([&](QWidget*) {
+    const QByteArray value = askWhile("Color:", "White", [&](QWidget*) {
         QTest::keyClick(edit(), Qt::Key_End);
         QTest::keyClicks(edit(), " more");
         prompt.close();
     });
-    EXPECT_EQ(prompt.ask("Color:", "White"), "White more");
+    EXPECT_EQ(value, "White more");
 }
 
 TEST_F(PromptWindowTest, AnEmptiedEditBoxGivesAnEmptyValue) {
-    whenModalShows([&](QWidget*) {
+    const QByteArray value = askWhile("Title:", "TITLE", [&](QWidget*) {
         edit()->selectAll();
         QTest::keyClick(edit(), Qt::Key_Delete);
         prompt.close();
     });
-    EXPECT_EQ(prompt.ask("Title:", "TITLE"), "");
+    EXPECT_EQ(value, "");
 }
 
 TEST_F(PromptWindowTest, EachUseReplacesThePreviousValueAndReopensWhereItWasLeft) {
-    whenModalShows([&](QWidget*) {
+    askWhile("Title:", "TITLE", [&](QWidget*) {
         QTest::keyClicks(edit(), "typed");
         prompt.move(300, 222);
         prompt.close();
     });
-    prompt.ask("Title:", "TITLE");
-    whenModalShows([&](QWidget*) {
+    const QByteArray value = askWhile("Alignment:", "left", [&](QWidget*) {
         EXPECT_EQ(edit()->text(), "left");
         EXPECT_EQ(prompt.windowTitle(), "Alignment:");
         EXPECT_EQ(prompt.pos(), QPoint(300, 222));
         prompt.close();
     });
-    EXPECT_EQ(prompt.ask("Alignment:", "left"), "left");
+    EXPECT_EQ(value, "left");
 }
 
 } // namespace

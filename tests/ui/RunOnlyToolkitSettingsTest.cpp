@@ -2,6 +2,8 @@
 // kept in a folder of the run's own, never in the user's settings.
 
 #include "RunOnlyToolkitSettings.h"
+#include "ModalDriver.h"
+#include "SettingsFolders.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -9,26 +11,17 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The folder the toolkit's settings go to now, in `format`.
-QString toolkitSettingsFolder(QSettings::Format format = QSettings::NativeFormat) {
-    return QFileInfo(
-               QSettings(format, QSettings::UserScope, QStringLiteral("QtProject")).fileName())
-        .path();
-}
-
 void runAndCancel(QDialog& dialog) {
-    QTimer::singleShot(0, &dialog, &QDialog::reject);
-    dialog.exec();
+    withAnswers({[&](QWidget*) { dialog.reject(); }}, [&] { dialog.exec(); });
 }
 
 TEST(RunOnlyToolkitSettingsTest, TheWindowTestsKeepTheToolkitsSettingsApartFromTheUsers) {
-    const QString folder = toolkitSettingsFolder();
+    const QString folder = userSettingsFolder(QSettings::NativeFormat);
     EXPECT_NE(folder, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     EXPECT_TRUE(folder.startsWith(QDir::tempPath() + QLatin1Char('/'))) << folder.toStdString();
 }
@@ -45,7 +38,8 @@ void runTheToolkitsDialogs() {
 }
 
 TEST(RunOnlyToolkitSettingsTest, TheDialogsWriteIntoItsFolderWhichGoesWithIt) {
-    const QString testProgramsFolder = toolkitSettingsFolder();
+    // Back to the test program's own folders afterwards, for the tests that follow.
+    const SettingsFolders testProgramsFolders;
     QString folder;
     {
         const RunOnlyToolkitSettings settings;
@@ -54,7 +48,7 @@ TEST(RunOnlyToolkitSettingsTest, TheDialogsWriteIntoItsFolderWhichGoesWithIt) {
         runTheToolkitsDialogs();
 
         for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-            EXPECT_EQ(toolkitSettingsFolder(format), folder);
+            EXPECT_EQ(userSettingsFolder(format), folder);
         const QSettings written(QSettings::UserScope, QStringLiteral("QtProject"));
         EXPECT_TRUE(QFileInfo::exists(written.fileName()));
         EXPECT_TRUE(written.contains(QStringLiteral("FileDialog/lastVisited")));
@@ -62,9 +56,6 @@ TEST(RunOnlyToolkitSettingsTest, TheDialogsWriteIntoItsFolderWhichGoesWithIt) {
                   QColor(1, 2, 3).rgb());
     }
     EXPECT_FALSE(QFileInfo::exists(folder));
-    // Back to the test program's own folder, for the tests that follow in this process.
-    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        QSettings::setPath(format, QSettings::UserScope, testProgramsFolder);
 }
 
 } // namespace
