@@ -46,6 +46,7 @@ private:
     void bindHelpCommands();
     void Font1Click();
     void color1Click();
+    void Highlight1Click();
     void ReadMe1Click();
     void About2Click();
     void bindDocumentCommands();
