@@ -60,6 +60,23 @@ constexpr StyledClass kStyledClasses[] = {
 // The HTML lexer's styles all lie below this number.
 constexpr unsigned long kLexerStyleCount = 128;
 
+// What every style of the lexer takes from the default style besides its face: each as the
+// message that reads it and the one that sets it.
+struct SharedAttribute {
+    unsigned int get;
+    unsigned int set;
+};
+
+constexpr SharedAttribute kSharedAttributes[] = {
+    {QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, QsciScintillaBase::SCI_STYLESETSIZEFRACTIONAL},
+    {QsciScintillaBase::SCI_STYLEGETWEIGHT, QsciScintillaBase::SCI_STYLESETWEIGHT},
+    {QsciScintillaBase::SCI_STYLEGETITALIC, QsciScintillaBase::SCI_STYLESETITALIC},
+    {QsciScintillaBase::SCI_STYLEGETUNDERLINE, QsciScintillaBase::SCI_STYLESETUNDERLINE},
+    {QsciScintillaBase::SCI_STYLEGETCHARACTERSET, QsciScintillaBase::SCI_STYLESETCHARACTERSET},
+    {QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::SCI_STYLESETFORE},
+    {QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::SCI_STYLESETBACK},
+};
+
 // Scintilla's colours are 0xBBGGRR, the palette's 0xRRGGBB: the same swap turns either into
 // the other.
 long swapRedAndBlue(long colour) {
@@ -204,29 +221,24 @@ void MemoWidget::colourMarkup() {
     if (!m_highlighting)
         return;
     // Every style the lexer uses takes the default style's font and colours. The predefined
-    // styles stay as the plain editor has them; the one of them that shows, the style of
-    // control characters, lends them only its font.
+    // styles stay as the plain editor has them: of those only the style of control characters
+    // shows, and it draws them as the plain editor does.
     const long faceLength =
         SendScintilla(SCI_STYLEGETFONT, STYLE_DEFAULT, static_cast<void*>(nullptr));
     QByteArray face(faceLength, '\0');
     SendScintilla(SCI_STYLEGETFONT, STYLE_DEFAULT, static_cast<void*>(face.data()));
-    const unsigned int copied[] = {
-        SCI_STYLESETSIZEFRACTIONAL, SCI_STYLESETWEIGHT, SCI_STYLESETITALIC, SCI_STYLESETUNDERLINE,
-        SCI_STYLESETCHARACTERSET,   SCI_STYLESETFORE,   SCI_STYLESETBACK};
-    const unsigned int queried[] = {
-        SCI_STYLEGETSIZEFRACTIONAL, SCI_STYLEGETWEIGHT, SCI_STYLEGETITALIC, SCI_STYLEGETUNDERLINE,
-        SCI_STYLEGETCHARACTERSET,   SCI_STYLEGETFORE,   SCI_STYLEGETBACK};
-    long values[std::size(queried)];
-    for (std::size_t i = 0; i < std::size(queried); ++i)
-        values[i] = SendScintilla(queried[i], STYLE_DEFAULT);
+    long values[std::size(kSharedAttributes)];
+    for (std::size_t i = 0; i < std::size(kSharedAttributes); ++i)
+        values[i] = SendScintilla(kSharedAttributes[i].get, STYLE_DEFAULT);
     for (unsigned long style = 0; style < kLexerStyleCount; ++style) {
         if (style >= STYLE_DEFAULT && style <= STYLE_LASTPREDEFINED)
             continue;
         SendScintilla(SCI_STYLESETFONT, style, face.constData());
-        for (std::size_t i = 0; i < std::size(copied); ++i)
-            SendScintilla(copied[i], style, values[i]);
+        for (std::size_t i = 0; i < std::size(kSharedAttributes); ++i)
+            SendScintilla(kSharedAttributes[i].set, style, values[i]);
     }
-    const auto background = static_cast<quint32>(swapRedAndBlue(values[std::size(values) - 1]));
+    const auto background =
+        static_cast<quint32>(swapRedAndBlue(SendScintilla(SCI_STYLEGETBACK, STYLE_DEFAULT)));
     for (const StyledClass& styled : kStyledClasses)
         SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(styled.style),
                       swapRedAndBlue(markupColour(styled.markupClass, background)));
