@@ -41,3 +41,7 @@ const char* javaScriptKeywords() {
            "return static super switch this throw true try typeof undefined var void while with "
            "yield";
 }
+
+const char* declarationKeywords() {
+    return "DOCTYPE ELEMENT ATTLIST ENTITY NOTATION doctype element attlist entity notation";
+}

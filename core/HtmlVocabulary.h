@@ -10,3 +10,6 @@ const char* htmlElementAndAttributeNames();
 
 // JavaScript's keywords and literal names.
 const char* javaScriptKeywords();
+
+// The keywords of markup declarations such as <!DOCTYPE html>, as upper or lower case.
+const char* declarationKeywords();

@@ -26,12 +26,12 @@ constexpr StyledClass kStyledClasses[] = {
     {QsciLexerHTML::OtherInTag, MarkupClass::Tag},
     {QsciLexerHTML::SGMLDefault, MarkupClass::Tag},
     {QsciLexerHTML::SGMLCommand, MarkupClass::Tag},
+    {QsciLexerHTML::SGMLParameter, MarkupClass::Tag},
     {QsciLexerHTML::SGMLBlockDefault, MarkupClass::Tag},
     {QsciLexerHTML::UnknownTag, MarkupClass::UnknownTag},
     {QsciLexerHTML::SGMLError, MarkupClass::UnknownTag},
     {QsciLexerHTML::Attribute, MarkupClass::Attribute},
     {QsciLexerHTML::UnknownAttribute, MarkupClass::Attribute},
-    {QsciLexerHTML::SGMLParameter, MarkupClass::Attribute},
     {QsciLexerHTML::HTMLNumber, MarkupClass::AttributeValue},
     {QsciLexerHTML::HTMLDoubleQuotedString, MarkupClass::AttributeValue},
     {QsciLexerHTML::HTMLSingleQuotedString, MarkupClass::AttributeValue},
@@ -215,6 +215,7 @@ void MemoWidget::applyHighlighting() {
     SendScintilla(SCI_SETLEXER, static_cast<unsigned long>(SCLEX_HTML));
     SendScintilla(SCI_SETKEYWORDS, 0UL, htmlElementAndAttributeNames());
     SendScintilla(SCI_SETKEYWORDS, 1UL, javaScriptKeywords());
+    SendScintilla(SCI_SETKEYWORDS, 5UL, declarationKeywords());
 }
 
 void MemoWidget::colourMarkup() {

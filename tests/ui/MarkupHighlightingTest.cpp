@@ -28,6 +28,8 @@ struct Sample {
 };
 
 const Sample samples[] = {
+    {"<!DOCTYPE", MarkupClass::Tag},
+    {"DOCTYPE", MarkupClass::Tag},
     {"<p", MarkupClass::Tag},
     {"class", MarkupClass::Attribute},
     {"\"note\"", MarkupClass::AttributeValue},
