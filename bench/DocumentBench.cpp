@@ -39,6 +39,7 @@ QByteArray readWhole(const QByteArray& path) {
 
 void OpenLargeDocument(benchmark::State& state) {
     Fixture fixture(kLargeDocument);
+    fixture.memo.setMarkupHighlighting(state.range(0) != 0);
     for (auto _ : state) {
         state.PauseTiming();
         fixture.memo.replaceText(QByteArray());
@@ -48,7 +49,12 @@ void OpenLargeDocument(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * kLargeDocument);
 }
-BENCHMARK(OpenLargeDocument)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(OpenLargeDocument)
+    ->ArgName("highlighted")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
 
 void ReadAndCopyLargeFile(benchmark::State& state) {
     Fixture fixture(kLargeDocument);

@@ -27,7 +27,8 @@ QByteArray generatedDocument(qint64 bytes) {
 // The editor shown at its usual size, holding a document, the caret a line above its end.
 class EditorWithDocument {
 public:
-    explicit EditorWithDocument(qint64 bytes) {
+    explicit EditorWithDocument(qint64 bytes, bool highlighted = false) {
+        memo.setMarkupHighlighting(highlighted);
         memo.resize(528, 290);
         memo.show();
         load(generatedDocument(bytes));
@@ -47,21 +48,29 @@ public:
     MemoWidget memo;
 };
 
-// One editor per size for all runs: loading and first wrapping a large document is the opening's
-// cost, not the insertions'. The editors go before the application object does.
-std::map<qint64, std::unique_ptr<EditorWithDocument>> editors;
+// One editor per size and highlighting for all runs: loading, first wrapping and first lexing a
+// large document is the opening's cost, not the insertions'. The editors go before the
+// application object does.
+std::map<std::pair<qint64, bool>, std::unique_ptr<EditorWithDocument>> editors;
 
 void InsertAboveCaretRow(benchmark::State& state) {
-    auto& editor = editors[state.range(0)];
+    const qint64 bytes = state.range(0);
+    const bool highlighted = state.range(1) != 0;
+    auto& editor = editors[{bytes, highlighted}];
     if (!editor) {
-        editor = std::make_unique<EditorWithDocument>(state.range(0));
+        editor = std::make_unique<EditorWithDocument>(bytes, highlighted);
         insertAboveCaretRow(editor->memo, "<br>");
     }
     for (auto _ : state)
         insertAboveCaretRow(editor->memo, "<br>");
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(InsertAboveCaretRow)->Arg(1 << 20)->Arg(50 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(InsertAboveCaretRow)
+    ->ArgNames({"bytes", "highlighted"})
+    ->Args({1 << 20, 0})
+    ->Args({50 << 20, 0})
+    ->Args({50 << 20, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // Answers the count prompt with the largest count allowed.
 class LargestCount : public ValuePrompt {

@@ -50,3 +50,7 @@ void EditorAppearance::applyTheme(const Theme& theme) {
     m_editor.setBackground(QColor::fromRgb(theme.background));
     m_editor.setTextColour(QColor::fromRgb(theme.text));
 }
+
+void EditorAppearance::highlightMarkup(bool on) {
+    m_editor.setMarkupHighlighting(on);
+}

@@ -32,10 +32,9 @@ public:
     // style and the dialogs' remembered values stay.
     void applyTheme(const Theme& theme);
 
-    // The font dialog's remembered font and colour, and the colour dialog's remembered colour.
-    const QFont& rememberedFont() const { return m_fontChoice.font; }
-    const QColor& rememberedFontColour() const { return m_fontChoice.colour; }
-    const QColor& rememberedBackground() const { return m_background; }
+    // "Highlight markup": colours the markup, in colours that follow the font, the text colour
+    // and the background through every later change; off, the editor shows plain text.
+    void highlightMarkup(bool on);
 
 private:
     MemoWidget& m_editor;

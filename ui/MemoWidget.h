@@ -32,6 +32,10 @@ public:
     void setTextColour(const QColor& colour);
     void setBackground(const QColor& colour);
 
+    // Colours the markup with the HTML lexer, in colours that follow the editor's font, text
+    // colour and background; off, the editor shows plain text again, exactly as before.
+    void setMarkupHighlighting(bool on);
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -39,4 +43,12 @@ protected:
 
 private:
     void setUpEditor();
+    // Gives the editor's document the lexer that the highlighting calls for. The lexer belongs
+    // to the document: a document swapped in needs it again.
+    void applyHighlighting();
+    // Gives every style the default style's font and colours, then each markup class its
+    // colour on the background.
+    void colourMarkup();
+
+    bool m_highlighting = false;
 };

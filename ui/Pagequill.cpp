@@ -97,6 +97,7 @@ void TForm1::bindHandler(QAction* item, void (TForm1::*handler)()) {
 void TForm1::bindViewCommands() {
     bindHandler(ui->Font1, &TForm1::Font1Click);
     bindHandler(ui->color1, &TForm1::color1Click);
+    bindHandler(ui->Highlight1, &TForm1::Highlight1Click);
     // N3Click to N8Click: one theme each, from the theme table.
     for (const Theme& theme : themes()) {
         bindGuarded(menuItem(*this, theme.itemName), *this,
@@ -128,6 +129,10 @@ void TForm1::Font1Click() {
 
 void TForm1::color1Click() {
     m_appearance->chooseBackground(this);
+}
+
+void TForm1::Highlight1Click() {
+    m_appearance->highlightMarkup(ui->Highlight1->isChecked());
 }
 
 void TForm1::ReadMe1Click() {

@@ -50,6 +50,7 @@ private:
     // The handlers, named after the menu item or the event that runs them.
     void Font1Click();
     void color1Click();
+    void Highlight1Click();
     void ReadMe1Click();
     void About2Click();
     void FormActivate();

@@ -206,9 +206,14 @@ TEST_F(AppearanceTest, AThemeAfterAFontChangesOnlyTheColours) {
     expected.text = QColor(255, 255, 0);
     expected.background = QColor(0, 0, 255);
     EXPECT_EQ(editorLook(memo), expected);
-    EXPECT_EQ(appearance.rememberedFont(), chosenFont());
-    EXPECT_EQ(appearance.rememberedFontColour(), windowText());
-    EXPECT_EQ(appearance.rememberedBackground(), QColor(Qt::black));
+
+    // The dialogs open again on their own values, not on the theme's colours.
+    appearance.chooseFont(nullptr);
+    appearance.chooseBackground(nullptr);
+    ASSERT_EQ(dialogs.fontsOpenedOn.size(), 2u);
+    EXPECT_EQ(dialogs.fontsOpenedOn[1], (FontChoice{chosenFont(), windowText()}));
+    ASSERT_EQ(dialogs.coloursOpenedOn.size(), 1u);
+    EXPECT_EQ(dialogs.coloursOpenedOn[0], QColor(Qt::black));
 }
 
 TEST_F(AppearanceTest, AConfirmedBackgroundIsRememberedAcrossThemes) {

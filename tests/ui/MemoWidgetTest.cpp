@@ -1,4 +1,5 @@
-// The editor counts rows as its display shows them: a wrapped text line is several rows.
+// The editor counts rows as its display shows them: a wrapped text line is several rows. Every
+// case runs on the plain editor and with the markup highlighted.
 
 #include "MemoWidget.h"
 #include "CaretRowInsertion.h"
@@ -10,9 +11,10 @@
 
 namespace {
 
-class MemoWidgetTest : public testing::Test {
+class MemoWidgetTest : public testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
+        memo.setMarkupHighlighting(GetParam());
         memo.setEditorFont(QFontDatabase::systemFont(QFontDatabase::FixedFont), Qt::black);
         memo.resize(300, 200);
         memo.show();
@@ -47,10 +49,10 @@ protected:
 };
 
 const QByteArray wrappedLine =
-    "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho "
-    "sigma tau upsilon phi chi psi omega";
+    "<p class=\"greek\">alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu "
+    "xi omicron pi rho <!-- sigma --> tau upsilon &amp; phi chi psi omega</p>";
 
-TEST_F(MemoWidgetTest, RowStartsFollowTheDisplayedRowsOfAWrappedLine) {
+TEST_P(MemoWidgetTest, RowStartsFollowTheDisplayedRowsOfAWrappedLine) {
     const QByteArray text = "first\r\n" + wrappedLine + "\r\nlast";
     setText(text);
     const std::vector<qint64> rows = displayRowStarts();
@@ -67,7 +69,7 @@ TEST_F(MemoWidgetTest, RowStartsFollowTheDisplayedRowsOfAWrappedLine) {
     }
 }
 
-TEST_F(MemoWidgetTest, InsertingOnAContinuationRowSplitsTheLineThere) {
+TEST_P(MemoWidgetTest, InsertingOnAContinuationRowSplitsTheLineThere) {
     setText(wrappedLine + "\r\nnext");
     const std::vector<qint64> rows = displayRowStarts();
     ASSERT_GE(rows.size(), 3u);
@@ -81,7 +83,7 @@ TEST_F(MemoWidgetTest, InsertingOnAContinuationRowSplitsTheLineThere) {
     EXPECT_FALSE(memo.hasSelectedText());
 }
 
-TEST_F(MemoWidgetTest, ASelectionMadeUpwardsCountsItsFurtherEnd) {
+TEST_P(MemoWidgetTest, ASelectionMadeUpwardsCountsItsFurtherEnd) {
     setText("row0\r\nrow1\r\nrow2\r\nrow3");
     select(14, 2);
     insertAboveCaretRow(memo, "L");
@@ -89,7 +91,7 @@ TEST_F(MemoWidgetTest, ASelectionMadeUpwardsCountsItsFurtherEnd) {
     EXPECT_EQ(memo.selectionEnd(), 15);
 }
 
-TEST_F(MemoWidgetTest, UndoDoesNotTakeAnInsertionBackNorCorruptTheText) {
+TEST_P(MemoWidgetTest, UndoDoesNotTakeAnInsertionBackNorCorruptTheText) {
     setText("");
     memo.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     QTest::keyClicks(&memo, "typed");
@@ -98,14 +100,14 @@ TEST_F(MemoWidgetTest, UndoDoesNotTakeAnInsertionBackNorCorruptTheText) {
     EXPECT_EQ(memo.documentText(), "<br>\r\ntyped");
 }
 
-TEST_F(MemoWidgetTest, KeepsZeroBytesAndBytesThatAreNotUtf8) {
+TEST_P(MemoWidgetTest, KeepsZeroBytesAndBytesThatAreNotUtf8) {
     const QByteArray bytes("a\0b\xff\xfe\r\nc", 8);
     setText("");
     insertAboveCaretRow(memo, bytes);
     EXPECT_EQ(memo.documentText(), bytes + "\r\n");
 }
 
-TEST_F(MemoWidgetTest, EnterTypesCrLfAndTabIsNotTyped) {
+TEST_P(MemoWidgetTest, EnterTypesCrLfAndTabIsNotTyped) {
     setText("");
     QTest::keyClicks(&memo, "a");
     QTest::keyClick(&memo, Qt::Key_Return);
@@ -113,5 +115,10 @@ TEST_F(MemoWidgetTest, EnterTypesCrLfAndTabIsNotTyped) {
     QTest::keyClicks(&memo, "b");
     EXPECT_EQ(memo.documentText(), "a\r\nb");
 }
+
+INSTANTIATE_TEST_SUITE_P(PlainAndHighlighted, MemoWidgetTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Highlighted" : "Plain";
+                         });
 
 } // namespace
