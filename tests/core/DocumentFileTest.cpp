@@ -135,13 +135,14 @@ TEST_F(DocumentFile, ReadingWhatCannotBeOpenedFails) {
             << path.constData();
 }
 
+// Root reads files without read permission: as root, the read runs as another user.
 TEST_F(DocumentFile, ReadingAnUnreadableFileFails) {
     const QByteArray path = pathOf("secret.htm");
     putFile(path, "secret");
-    ::chmod(path.constData(), 0);
-    if (::access(path.constData(), R_OK) == 0)
-        GTEST_SKIP() << "this user reads files without read permission (root)";
-    EXPECT_EQ(failureOf<EFOpenError>([&] { readDocumentFile(path, kLargeCapacity); }),
+    ASSERT_EQ(::chmod(path.constData(), 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    EXPECT_EQ(failureInChild([] { return ::geteuid() != 0 || becomeUser(kNobody); },
+                             [&] { readDocumentFile(path, kLargeCapacity); }),
               "Cannot open file " + path);
 }
 

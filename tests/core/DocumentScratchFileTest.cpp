@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -225,6 +228,27 @@ TEST_F(ScratchFileTest, FolderOfAProgramThatEndedIsRemoved) {
     scratch.write("");
     EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(folderOf(ended.scratchPath()))));
     EXPECT_EQ(fileBytes(scratch.path()), "");
+}
+
+// Left folders are judged by their process ID and their lock: one whose process runs (its ID
+// may have been reused) is kept, and so is one whose lock is held although no process of its ID
+// runs here (a program in another PID namespace); only one with neither is removed.
+TEST_F(ScratchFileTest, OnlyFoldersNoProgramHoldsAreRemoved) {
+    ASSERT_EQ(::mkdir(privateFolder.constData(), 0700), 0);
+    const QByteArray noSuchProcess = QByteArray::number(INT_MAX);
+    for (const QByteArray& name : {QByteArray("1-1"), noSuchProcess + "-1", noSuchProcess + "-2"}) {
+        ASSERT_EQ(::mkdir((privateFolder + '/' + name).constData(), 0700), 0);
+        putFile(privateFolder + '/' + name + "/temp.htm", "left by " + name);
+    }
+    const int held =
+        ::open((privateFolder + '/' + noSuchProcess + "-1").constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    scratch.write("");
+    ::close(held);
+    EXPECT_EQ(fileBytes(privateFolder + "/1-1/temp.htm"), "left by 1-1");
+    EXPECT_EQ(fileBytes(privateFolder + '/' + noSuchProcess + "-1/temp.htm"),
+              "left by " + noSuchProcess + "-1");
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(privateFolder + '/' + noSuchProcess + "-2")));
 }
 
 } // namespace

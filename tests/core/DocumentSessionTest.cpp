@@ -194,19 +194,20 @@ TEST_P(FailedOpens, ChangeNothing) {
 }
 
 // Named on the command line, a file that is there but cannot be read does not become the
-// document: the next page change writes the scratch file, never the editor's text over it.
-TEST_P(FailedOpens, AsTheArgumentAreNotNamed) {
-    if (GetParam().path == "missing.htm")
-        GTEST_SKIP() << "a missing file stays named, for the page change to create";
+// document: the next page change writes the scratch file, never the editor's text over it. A
+// missing file stays named, for the page change to create.
+TEST_P(FailedOpens, AsTheArgumentAreNamedOnlyWhenMissing) {
+    const bool missing = GetParam().path == "missing.htm";
+    const QByteArray written = missing ? badPath() : scratchPath();
     editor.failReplacements = GetParam().failedLoad;
     EXPECT_EQ(failureOf<Failure>([&] { session.openArgument(badPath()); }), expectedMessage());
-    EXPECT_EQ(session.currentFile(), "");
+    EXPECT_EQ(session.currentFile(), missing ? badPath() : QByteArray());
     EXPECT_TRUE(window.enabled);
     editor.failReplacements = false;
     editor.m_text = "typed";
     session.changePage();
-    EXPECT_EQ(fileBytes(scratchPath()), "typed");
-    EXPECT_EQ(window.shown, std::vector<QByteArray>{scratchPath()});
+    EXPECT_EQ(fileBytes(written), "typed");
+    EXPECT_EQ(window.shown, std::vector<QByteArray>{written});
     EXPECT_EQ(fileBytes(pathOf("large.htm")), QByteArray(64, 'x'));
     EXPECT_EQ(fileBytes(pathOf("small.htm")), "small");
 }
