@@ -114,7 +114,8 @@ private:
     void claim() {
         ::mkdir(m_privateFolder.constData(), 0700);
         const Descriptor privateFolder(::open(m_privateFolder.constData(), kOpenFolder));
-        if (!privateFolder.isOpen() || !isOwnFolder(privateFolder.get()))
+        if (!privateFolder.isOpen() || !isOwnFolder(privateFolder.get()) ||
+            ::fchmod(privateFolder.get(), 0700) != 0)
             throw EFCreateError(m_scratchPath);
         removeAbandonedFolders(privateFolder.get());
         ::mkdirat(privateFolder.get(), m_name.constData(), 0700);
