@@ -141,9 +141,12 @@ TEST_F(DocumentFile, ReadingAnUnreadableFileFails) {
     putFile(path, "secret");
     ASSERT_EQ(::chmod(path.constData(), 0), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
-    EXPECT_EQ(failureInChild([] { return ::geteuid() != 0 || becomeUser(kNobody); },
-                             [&] { readDocumentFile(path, kLargeCapacity); }),
-              "Cannot open file " + path);
+    const QByteArray failure =
+        failureInChild([] { return ::geteuid() != 0 || becomeUser(kNobody); },
+                       [&] { readDocumentFile(path, kLargeCapacity); });
+    if (failure == kCannotPrepare)
+        GTEST_SKIP() << "this machine does not let root become another user";
+    EXPECT_EQ(failure, "Cannot open file " + path);
 }
 
 TEST_F(DocumentFile, TextBeyondCapacityIsRefused) {
@@ -499,6 +502,8 @@ TEST_P(InPlaceSaves, KeepTheFile) {
                 limit.emplace(c.fileSizeLimit);
             writeDocumentFile(path, QByteArray(4096, 'n'));
         });
+    if (failure == kCannotPrepare)
+        GTEST_SKIP() << "this machine does not let root drop its rights";
     EXPECT_EQ(failure, c.failure);
     EXPECT_EQ(fileBytes(path), failure == "<none>" ? QByteArray(4096, 'n') : "old text");
     EXPECT_EQ(statusOf(path).st_ino, inode);

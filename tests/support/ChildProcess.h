@@ -14,9 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// The answer of a child whose `prepare` failed: this machine does not let it drop its rights.
+inline const QByteArray kCannotPrepare = "<cannot prepare>";
+
 // Runs `action` in a child process, after `prepare`, and returns the message of the Failure
-// that `action` throws, "<none>" when it throws none, or "<child failed>" when the child
-// ends without an answer (`prepare` failing, for one).
+// that `action` throws, "<none>" when it throws none, kCannotPrepare when `prepare` fails, or
+// "<child failed>" when the child ends without an answer.
 inline QByteArray failureInChild(const std::function<bool()>& prepare,
                                  const std::function<void()>& action) {
     int channel[2];
@@ -26,7 +29,7 @@ inline QByteArray failureInChild(const std::function<bool()>& prepare,
     if (child == 0) {
         ::close(channel[0]);
         if (!prepare())
-            ::_exit(1);
+            ::_exit(3);
         QByteArray answer = "<none>";
         try {
             action();
@@ -45,6 +48,8 @@ inline QByteArray failureInChild(const std::function<bool()>& prepare,
     ::close(channel[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+        return kCannotPrepare;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? answer : QByteArray("<child failed>");
 }
 
