@@ -1,9 +1,19 @@
+// The document file, written with POSIX calls rather than QSaveFile: paths stay bytes end to
+// end, exactly as the user gave them, where QSaveFile would take them through QString; and a
+// save must keep what the file is (its other hard-linked names, owner, access control lists
+// and extended attributes, a symbolic link and what it names, a device or a pipe written where
+// it is), where QSaveFile's rename makes a new file and its fallback truncates the old one
+// before writing.
+
 #include "DocumentFile.h"
 
 #include "Failures.h"
+#include "FileDescriptor.h"
+#include "FileIdentity.h"
+#include "InPlaceWrite.h"
 
 #include <cerrno>
-#include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,25 +21,8 @@
 
 namespace {
 
-// The amount by which a read of unknown length grows its buffer.
-constexpr qint64 kReadChunk = 1 << 20;
-
-// Closes a file descriptor when it leaves scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    bool isOpen() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
+// The most symbolic links followed in a row, as the kernel allows.
+constexpr int kMostLinksFollowed = 40;
 
 bool isLoneBreak(const char* begin, const char* end, const char* at) {
     if (static_cast<unsigned char>(*at) > '\r')
@@ -41,17 +34,17 @@ bool isLoneBreak(const char* begin, const char* end, const char* at) {
     return false;
 }
 
-// Reads everything from `fd` to its end. `expectedSize` sizes the buffer up front so that a
-// regular file is read straight into its one allocation.
+// Reads a regular file from its start to its end, `expectedSize` bytes unless it changes
+// meanwhile; a file that grows past `capacity` is refused as soon as it does.
 QByteArray readAll(int fd, qint64 expectedSize, const QByteArray& path, qint64 capacity) {
     // One byte more than expected lets the end be seen without growing the buffer.
-    QByteArray bytes(qMin(expectedSize, capacity) + 1, Qt::Uninitialized);
+    QByteArray bytes(expectedSize + 1, Qt::Uninitialized);
     qint64 filled = 0;
     for (;;) {
         if (filled > capacity)
-            throw EInvalidOperation("Text exceeds memo capacity");
+            throw textExceedsCapacity();
         if (filled == bytes.size())
-            bytes.resize(filled + kReadChunk);
+            bytes.resize(qMin(filled * 2, capacity + 1));
         const ssize_t count = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
         if (count < 0 && errno == EINTR)
             continue;
@@ -65,28 +58,27 @@ QByteArray readAll(int fd, qint64 expectedSize, const QByteArray& path, qint64 c
     return bytes;
 }
 
-void writeAll(int fd, QByteArrayView text) {
-    const char* next = text.data();
-    qint64 left = text.size();
-    while (left > 0) {
-        const ssize_t count = ::write(fd, next, size_t(left));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            throw EWriteError();
-        next += count;
-        left -= count;
-    }
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return ".";
+    return slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
-// Writes a device or a pipe where it is: such a file cannot be replaced by renaming another
-// over it. Opening does not wait for a pipe's reader; a pipe with none cannot be written.
-void writeInPlace(const QByteArray& path, QByteArrayView text) {
-    const Descriptor file(::open(path.constData(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC));
-    if (!file.isOpen())
-        throw EFCreateError(path);
-    ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
-    writeAll(file.get(), text);
+// The file that `path` names once the symbolic links at its end are followed, whether or not
+// that file exists yet, so that saving through a link, even one whose file is missing, writes
+// the file it names. Links among the folders above are left to the kernel.
+QByteArray linkTarget(const QByteArray& path) {
+    QByteArray current = path;
+    QByteArray target(PATH_MAX, Qt::Uninitialized);
+    for (int followed = 0; followed < kMostLinksFollowed; ++followed) {
+        const ssize_t size = ::readlink(current.constData(), target.data(), size_t(target.size()));
+        if (size < 0)
+            return current;
+        const QByteArray next = target.left(size);
+        current = next.startsWith('/') ? next : folderOf(current) + '/' + next;
+    }
+    throw EFCreateError(path);
 }
 
 // A regular file that may not be written. Root passes every permission test, so a file that
@@ -95,70 +87,79 @@ bool isReadOnly(const QByteArray& path, const struct stat& status) {
     return ::access(path.constData(), W_OK) != 0 || (status.st_mode & 0222) == 0;
 }
 
-// The file a path names, following symbolic links, so that replacing it keeps the links.
-QByteArray resolvedPath(const QByteArray& path) {
-    char* resolved = ::realpath(path.constData(), nullptr);
-    if (!resolved)
-        return path;
-    QByteArray result(resolved);
-    ::free(resolved);
-    return result;
-}
-
-QByteArray folderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return ".";
-    return slash == 0 ? QByteArray("/") : path.left(slash);
-}
-
-// The permissions a new file gets: read and write for all, less the process's umask.
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// Writes the whole text to a new file (created or truncated) at `path`.
-void writeDirectly(const QByteArray& path, QByteArrayView text) {
-    const Descriptor file(::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+// Writes a device or a pipe where it is: such a file cannot be replaced by renaming another
+// over it. Opening does not wait for a pipe's reader; a pipe with none cannot be written.
+void writeDevice(const QByteArray& path, const QByteArray& target, QByteArrayView text) {
+    const Descriptor file(::open(target.constData(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC));
     if (!file.isOpen())
         throw EFCreateError(path);
+    ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
     writeAll(file.get(), text);
 }
 
-// Writes the text to a temporary file beside the file and renames it over the file once it is
-// all written and on disk, so that a failure leaves the previous file whole. The file keeps
-// its permissions and, where allowed, its owner. Where the folder cannot hold the temporary
-// file, the file is written directly. Paths stay bytes throughout.
-void replaceRegularFile(const QByteArray& path, QByteArrayView text) {
-    const QByteArray target = resolvedPath(path);
-    struct stat existing {};
-    const bool exists = ::stat(target.constData(), &existing) == 0;
-    QByteArray temporary = folderOf(target) + "/.pagequill-XXXXXX";
-    const Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!file.isOpen()) {
-        if (errno == EACCES || errno == EROFS || errno == EPERM) {
-            writeDirectly(path, text);
-            return;
-        }
+// Creates the file, which did not exist: the kernel gives it the permissions that the umask or
+// the folder's default access control list call for. A failed write removes it again.
+void createFile(const QByteArray& path, const QByteArray& target, QByteArrayView text) {
+    const Descriptor file(
+        ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!file.isOpen())
         throw EFCreateError(path);
-    }
     try {
-        if (exists) {
-            // Keeps the owner where allowed; otherwise the file becomes ours.
-            [[maybe_unused]] const int ownerKept =
-                ::fchown(file.get(), existing.st_uid, existing.st_gid);
-        }
-        ::fchmod(file.get(), exists ? existing.st_mode & 07777 : newFileMode());
         writeAll(file.get(), text);
         if (::fsync(file.get()) != 0)
             throw EWriteError();
-        if (::rename(temporary.constData(), target.constData()) != 0)
-            throw EFCreateError(path);
     } catch (...) {
-        ::unlink(temporary.constData());
+        ::unlink(target.constData());
         throw;
+    }
+}
+
+// Writes the text over the existing file itself, keeping its old content until the new one is
+// on disk.
+void overwriteFile(const QByteArray& path, const QByteArray& target, QByteArrayView text) {
+    const Descriptor file(::open(target.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isOpen())
+        throw EFCreateError(path);
+    overwriteKeepingOldContent(file.get(), text);
+}
+
+// Writes the text to a temporary file beside the file, with the file's identity, and renames
+// it over the file once it is all written and on disk, so that a failed write leaves the file
+// whole. Where that cannot keep the file's identity (other hard-linked names, an owner or
+// attributes that cannot be given, a folder that cannot hold the temporary file, a rename that
+// is refused), the file is written in place instead.
+void replaceFile(const QByteArray& path, const QByteArray& target, const struct stat& existing,
+                 QByteArrayView text) {
+    if (existing.st_nlink > 1) {
+        overwriteFile(path, target, text);
+        return;
+    }
+    QByteArray temporary = folderOf(target) + "/.pagequill-XXXXXX";
+    const Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!file.isOpen()) {
+        overwriteFile(path, target, text);
+        return;
+    }
+    // Taken back before it is removed: in a sticky folder, only its owner may remove it.
+    const auto discardTemporary = [&] {
+        [[maybe_unused]] const int taken = ::fchown(file.get(), ::geteuid(), ::getegid());
+        ::unlink(temporary.constData());
+    };
+    bool renamed = false;
+    try {
+        if (copyFileIdentity(target, existing, file.get())) {
+            writeAll(file.get(), text);
+            if (::fsync(file.get()) != 0)
+                throw EWriteError();
+            renamed = ::rename(temporary.constData(), target.constData()) == 0;
+        }
+    } catch (...) {
+        discardTemporary();
+        throw;
+    }
+    if (!renamed) {
+        discardTemporary();
+        overwriteFile(path, target, text);
     }
 }
 
@@ -191,44 +192,37 @@ QByteArray normaliseLineBreaks(const QByteArray& bytes) {
 }
 
 QByteArray readDocumentFile(const QByteArray& path, qint64 capacity) {
-    const Descriptor file(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    // Opening does not wait for a pipe's writer; what is not a regular file is then refused
+    // before a byte is read. A socket cannot be opened at all.
+    const Descriptor file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
-    if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || S_ISDIR(status.st_mode))
+    if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         throw EFOpenError(path);
-    const qint64 expectedSize = S_ISREG(status.st_mode) ? qint64(status.st_size) : 0;
-    if (expectedSize > capacity)
-        throw EInvalidOperation("Text exceeds memo capacity");
-    QByteArray text = normaliseLineBreaks(readAll(file.get(), expectedSize, path, capacity));
+    if (status.st_size > capacity)
+        throw textExceedsCapacity();
+    QByteArray text = normaliseLineBreaks(readAll(file.get(), status.st_size, path, capacity));
     if (text.size() > capacity)
-        throw EInvalidOperation("Text exceeds memo capacity");
+        throw textExceedsCapacity();
     return text;
 }
 
-void writeDocumentFile(const QByteArray& path, QByteArrayView text) {
+bool pathExists(const QByteArray& path) {
     struct stat status {};
-    if (::stat(path.constData(), &status) != 0) {
-        replaceRegularFile(path, text);
-        return;
-    }
-    if (S_ISDIR(status.st_mode) || (S_ISREG(status.st_mode) && isReadOnly(path, status)))
-        throw EFCreateError(path);
-    if (S_ISREG(status.st_mode))
-        replaceRegularFile(path, text);
-    else
-        writeInPlace(path, text);
+    return ::stat(path.constData(), &status) == 0;
 }
 
-void writeFileWithoutLinks(const QByteArray& folder, const QByteArray& name,
-                           const QByteArray& shownPath, QByteArrayView text) {
-    const Descriptor directory(
-        ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!directory.isOpen())
-        throw EFCreateError(shownPath);
-    const Descriptor file(
-        ::openat(directory.get(), name.constData(),
-                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+void writeDocumentFile(const QByteArray& path, QByteArrayView text) {
+    const QByteArray target = linkTarget(path);
     struct stat status {};
-    if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        throw EFCreateError(shownPath);
-    writeAll(file.get(), text);
+    if (::stat(target.constData(), &status) != 0) {
+        if (errno != ENOENT)
+            throw EFCreateError(path);
+        createFile(path, target, text);
+    } else if (S_ISDIR(status.st_mode) || (S_ISREG(status.st_mode) && isReadOnly(target, status))) {
+        throw EFCreateError(path);
+    } else if (S_ISREG(status.st_mode)) {
+        replaceFile(path, target, status, text);
+    } else {
+        writeDevice(path, target, text);
+    }
 }

@@ -11,18 +11,19 @@
 // gives two breaks. Nothing else changes. A text that needs no change is returned without a copy.
 QByteArray normaliseLineBreaks(const QByteArray& bytes);
 
-// Reads the file at `path` whole and normalises its line breaks. A file that cannot be opened
-// or read throws EFOpenError; a text longer than `capacity` bytes throws EInvalidOperation.
+// Reads the regular file at `path` (links followed) whole and normalises its line breaks.
+// Anything else (a folder, a pipe, a socket, a device) and a file that cannot be opened or read
+// throw EFOpenError without a byte read; a file or text longer than `capacity` bytes throws
+// EInvalidOperation, a file found too long by its size before anything is read.
 QByteArray readDocumentFile(const QByteArray& path, qint64 capacity);
 
-// Writes `text` to `path`, creating the file or replacing it. A regular file is replaced only
-// once the whole text is safely beside it, keeping its permissions; a device or a pipe is
-// written in place. A file that may not be written, a folder, or a file that cannot be created
-// throws EFCreateError; a write that stops short throws EWriteError.
-void writeDocumentFile(const QByteArray& path, QByteArrayView text);
+// Whether `path` names a file of any kind, links followed.
+bool pathExists(const QByteArray& path);
 
-// Writes `text` to the regular file `name` inside the folder `folder`, creating or truncating
-// it, and never through a symbolic link at either: a link, or anything but a regular file,
-// throws EFCreateError with `shownPath`; a short write throws EWriteError.
-void writeFileWithoutLinks(const QByteArray& folder, const QByteArray& name,
-                           const QByteArray& shownPath, QByteArrayView text);
+// Writes `text` to `path`, creating the file or replacing its content, and keeps what the file
+// is: its other hard-linked names, permissions, owner and group, access control lists and
+// extended attributes, and a symbolic link (dangling or not), which is written through to the
+// file it names. A failed write leaves a regular file's old content whole. A device or a pipe
+// is written in place. A file that may not be written, a folder, or a file that cannot be
+// created throws EFCreateError; a write that stops short throws EWriteError.
+void writeDocumentFile(const QByteArray& path, QByteArrayView text);

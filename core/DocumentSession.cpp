@@ -3,15 +3,22 @@
 #include "DocumentFile.h"
 #include "Failures.h"
 
+#include <new>
+
 DocumentSession::DocumentSession(DocumentEditor& editor, DocumentWindow& window,
                                  ScratchFile scratch)
     : m_editor(editor), m_window(window), m_scratch(std::move(scratch)) {}
 
 void DocumentSession::readIntoEditor(const QByteArray& path) {
-    const QByteArray text = readDocumentFile(path, m_editor.capacity());
-    // The same text leaves the editor untouched: caret, selection and scroll stay.
-    if (m_editor.documentText() != text)
-        m_editor.replaceText(text);
+    try {
+        const QByteArray text = readDocumentFile(path, m_editor.capacity());
+        // The same text leaves the editor untouched: caret, selection and scroll stay.
+        if (m_editor.documentText() != text)
+            m_editor.replaceText(text);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out before the editor's capacity did: the text is too large all the same.
+        throw textExceedsCapacity();
+    }
 }
 
 void DocumentSession::newDocument() {
@@ -67,9 +74,16 @@ void DocumentSession::close() {
 void DocumentSession::openArgument(const QByteArray& path) {
     if (path.isEmpty())
         return;
+    const QByteArray previousFile = m_currentFile;
     m_currentFile = path;
     m_window.enableDocumentControls();
-    readIntoEditor(path);
+    try {
+        readIntoEditor(path);
+    } catch (...) {
+        if (pathExists(path))
+            m_currentFile = previousFile;
+        throw;
+    }
 }
 
 void DocumentSession::changePage() {

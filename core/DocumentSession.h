@@ -19,7 +19,8 @@ public:
     virtual qint64 capacity() const = 0;
 
     // Replaces the whole text, caret at the start; the editor's undo cannot bring back the
-    // text it held before.
+    // text it held before. A replacement that fails (std::bad_alloc) leaves the text, caret,
+    // selection, scroll position and settings as they were.
     virtual void replaceText(const QByteArray& text) = 0;
 };
 
@@ -57,13 +58,11 @@ public:
     // The document's path exactly as given; empty when the document is untitled.
     const QByteArray& currentFile() const { return m_currentFile; }
 
-    // The scratch file that stands in for an untitled document.
-    const ScratchFile& scratch() const { return m_scratch; }
-
     // File > New: an empty untitled document, shown from the empty scratch file.
     void newDocument();
 
-    // File > Open: reads the chosen file into the editor and shows it.
+    // File > Open: reads the chosen file into the editor and shows it. A file that cannot be
+    // read leaves the editor and the document's path as they were.
     void open();
 
     // File > Save: writes a named document to its file; does nothing for an untitled one.
@@ -77,7 +76,9 @@ public:
     void close();
 
     // The document named on the command line, at the first activation; an empty path does
-    // nothing.
+    // nothing. A missing file stays named, for the first page change to create; a file that is
+    // there but cannot be read into the editor is not named, so that no later save writes the
+    // editor's text over it.
     void openArgument(const QByteArray& path);
 
     // The page change: writes the document (an untitled one to the scratch file), reads it

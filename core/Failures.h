@@ -51,6 +51,11 @@ class EInvalidOperation : public Failure {
     using Failure::Failure;
 };
 
+// "Text exceeds memo capacity": a text that the editor cannot hold.
+inline EInvalidOperation textExceedsCapacity() {
+    return EInvalidOperation("Text exceeds memo capacity");
+}
+
 // The text the failure report shows for a message: one full stop is added when the message's
 // last character sorts after the full stop (a letter, a digit, a colon ...).
 QByteArray reportText(const QByteArray& message);

@@ -1,39 +1,168 @@
 #include "ScratchFile.h"
 
-#include "DocumentFile.h"
 #include "Failures.h"
+#include "FileDescriptor.h"
 
 #include <QFile>
 #include <QStandardPaths>
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const QByteArray kScratchName = "temp.htm";
+const char* const kScratchName = "temp.htm";
+const int kOpenFolder = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The name of a new owner's folder: the program's process ID, then a count of the owners this
+// program has made, so that the name is known before the folder is made.
+QByteArray newOwnerName() {
+    static std::atomic<int> owners{0};
+    return QByteArray::number(::getpid()) + '-' + QByteArray::number(++owners);
+}
+
+// The process ID in an owner's folder name, if it is one.
+std::optional<pid_t> processOf(const QByteArray& name) {
+    const QList<QByteArray> parts = name.split('-');
+    bool isNumber = false;
+    const pid_t process = parts.size() == 2 ? parts[0].toInt(&isNumber) : 0;
+    bool isCount = false;
+    if (parts.size() == 2)
+        parts[1].toInt(&isCount);
+    if (!isNumber || !isCount || process <= 0)
+        return std::nullopt;
+    return process;
+}
+
+bool isRunning(pid_t process) {
+    return ::kill(process, 0) == 0 || errno == EPERM;
+}
+
+// A folder, open at `fd`, that belongs to the user.
+bool isOwnFolder(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid();
+}
+
+// Clears away the folders, in the private folder open at `privateFolder`, of owners whose
+// program no longer runs. The lock makes sure of it where a process ID has been reused or
+// belongs to another PID namespace: a running owner holds its folder's lock, the kernel
+// releases it when the program ends.
+void removeAbandonedFolders(int privateFolder) {
+    DIR* const listing = ::fdopendir(::dup(privateFolder));
+    if (!listing)
+        return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::optional<pid_t> process = processOf(entry->d_name);
+        if (!process || isRunning(*process))
+            continue;
+        const Descriptor folder(::openat(privateFolder, entry->d_name, kOpenFolder));
+        if (!folder.isOpen() || ::flock(folder.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        ::unlinkat(folder.get(), kScratchName, 0);
+        ::unlinkat(privateFolder, entry->d_name, AT_REMOVEDIR);
+    }
+    ::closedir(listing);
+}
 
 } // namespace
 
-ScratchFile::ScratchFile(QByteArray folder)
-    : m_folder(std::move(folder)), m_path(m_folder + '/' + kScratchName) {}
+// The owner's folder inside the private folder: made and locked at the first write, checked
+// to be still in its place at every write, and removed with its file when the owner goes.
+class ScratchFile::OwnFolder {
+public:
+    explicit OwnFolder(QByteArray privateFolder)
+        : m_privateFolder(std::move(privateFolder)), m_name(newOwnerName()),
+          m_path(m_privateFolder + '/' + m_name), m_scratchPath(m_path + '/' + kScratchName) {}
+
+    ~OwnFolder() {
+        if (isInPlace()) {
+            ::unlinkat(m_held.get(), kScratchName, 0);
+            ::rmdir(m_path.constData());
+        }
+    }
+    OwnFolder(const OwnFolder&) = delete;
+    OwnFolder& operator=(const OwnFolder&) = delete;
+
+    const QByteArray& scratchPath() const { return m_scratchPath; }
+
+    // The folder, open and locked; EFCreateError when it cannot be made or has been replaced.
+    int held() {
+        if (!m_held.isOpen())
+            claim();
+        if (!isInPlace())
+            throw EFCreateError(m_scratchPath);
+        return m_held.get();
+    }
+
+    // Removes the file from the folder, if the folder was ever made.
+    void removeFile() const {
+        if (m_held.isOpen())
+            ::unlinkat(m_held.get(), kScratchName, 0);
+    }
+
+private:
+    // Makes the folder private to the user inside the private folder, which only the user may
+    // have made, and takes its lock.
+    void claim() {
+        ::mkdir(m_privateFolder.constData(), 0700);
+        const Descriptor privateFolder(::open(m_privateFolder.constData(), kOpenFolder));
+        if (!privateFolder.isOpen() || !isOwnFolder(privateFolder.get()) ||
+            ::fchmod(privateFolder.get(), 0700) != 0)
+            throw EFCreateError(m_scratchPath);
+        removeAbandonedFolders(privateFolder.get());
+        ::mkdirat(privateFolder.get(), m_name.constData(), 0700);
+        Descriptor folder(::openat(privateFolder.get(), m_name.constData(), kOpenFolder));
+        if (!folder.isOpen() || !isOwnFolder(folder.get()) ||
+            ::flock(folder.get(), LOCK_EX | LOCK_NB) != 0 || ::fchmod(folder.get(), 0700) != 0)
+            throw EFCreateError(m_scratchPath);
+        m_held = std::move(folder);
+    }
+
+    // Whether the folder's path still leads to the folder held, not through a link.
+    bool isInPlace() const {
+        struct stat held {
+        }, found{};
+        return m_held.isOpen() && ::fstat(m_held.get(), &held) == 0 &&
+               ::lstat(m_path.constData(), &found) == 0 && isSameFile(held, found);
+    }
+
+    const QByteArray m_privateFolder;
+    const QByteArray m_name;
+    const QByteArray m_path;
+    const QByteArray m_scratchPath;
+    Descriptor m_held;
+};
+
+ScratchFile::ScratchFile(QByteArray privateFolder)
+    : m_folder(std::make_shared<OwnFolder>(std::move(privateFolder))) {}
 
 ScratchFile ScratchFile::inRuntimeFolder() {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return ScratchFile(QFile::encodeName(runtime) + "/pagequill");
 }
 
+const QByteArray& ScratchFile::path() const {
+    return m_folder->scratchPath();
+}
+
 void ScratchFile::write(QByteArrayView text) const {
-    // Only the user may create the folder's content: a folder found in its place that belongs
-    // to someone else, or a link to one, is not used.
-    ::mkdir(m_folder.constData(), 0700);
+    const Descriptor file(
+        ::openat(m_folder->held(), kScratchName,
+                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     struct stat status {};
-    if (::lstat(m_folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode) ||
-        status.st_uid != ::geteuid())
-        throw EFCreateError(m_path);
-    writeFileWithoutLinks(m_folder, kScratchName, m_path, text);
+    if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        throw EFCreateError(path());
+    writeAll(file.get(), text);
 }
 
 void ScratchFile::remove() const {
-    ::unlink(m_path.constData());
+    m_folder->removeFile();
 }

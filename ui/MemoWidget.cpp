@@ -7,6 +7,7 @@
 #include <Qsci/qscilexerhtml.h>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -161,16 +162,43 @@ qint64 MemoWidget::capacity() const {
     return std::numeric_limits<int>::max();
 }
 
+namespace {
+
+// The settings that Scintilla keeps with each document rather than with the editor, as pairs of
+// the message that reads one and the message that sets it.
+constexpr std::pair<unsigned int, unsigned int> kDocumentSettings[] = {
+    {QsciScintillaBase::SCI_GETCODEPAGE, QsciScintillaBase::SCI_SETCODEPAGE},
+    {QsciScintillaBase::SCI_GETEOLMODE, QsciScintillaBase::SCI_SETEOLMODE},
+    {QsciScintillaBase::SCI_GETLINEENDTYPESALLOWED, QsciScintillaBase::SCI_SETLINEENDTYPESALLOWED},
+    {QsciScintillaBase::SCI_GETTABWIDTH, QsciScintillaBase::SCI_SETTABWIDTH},
+    {QsciScintillaBase::SCI_GETINDENT, QsciScintillaBase::SCI_SETINDENT},
+    {QsciScintillaBase::SCI_GETUSETABS, QsciScintillaBase::SCI_SETUSETABS},
+};
+
+} // namespace
+
 void MemoWidget::replaceText(const QByteArray& text) {
-    // Loaded with wrapping off, Scintilla leaves the wrapping to the rows shown and to idle
-    // time instead of laying out every line at once.
+    // The text goes into a fresh document of a hidden editor of its own, which lays nothing out,
+    // sends no change notifications and records no undo, and that document is swapped in only
+    // once the text is wholly in: a load that fails (std::bad_alloc) leaves this editor's text,
+    // caret, scroll position and settings as they were.
+    QsciScintillaBase loader;
+    loader.SendScintilla(SCI_SETMODEVENTMASK, 0UL);
+    for (const auto& [get, set] : kDocumentSettings)
+        loader.SendScintilla(set, static_cast<unsigned long>(SendScintilla(get)));
+    loader.SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    loader.SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
+    loader.SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+
+    // Swapped in with wrapping off, Scintilla leaves the wrapping to the rows shown and to idle
+    // time instead of laying out every line at once. This editor takes its own share of the
+    // document; the loader lets go of its share when it goes.
     const long wrapMode = SendScintilla(SCI_GETWRAPMODE);
     SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(SC_WRAP_NONE));
-    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
-    SendScintilla(SCI_CLEARALL);
-    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
-    SendScintilla(SCI_EMPTYUNDOBUFFER);
-    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, loader.SendScintillaPtrResult(SCI_GETDOCPOINTER));
+    applyHighlighting(); // the lexer belongs to the document
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
+    SendScintilla(SCI_SETXOFFSET, 0UL);
     SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(wrapMode));
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,8 @@ public:
     QByteArrayView documentText() const override { return m_text; }
     qint64 capacity() const override { return m_capacity; }
     void replaceText(const QByteArray& text) override {
+        if (failReplacements)
+            throw std::bad_alloc();
         m_text = text;
         ++replacements;
     }
@@ -31,6 +34,8 @@ public:
     QByteArray m_text;
     qint64 m_capacity = 1 << 20;
     int replacements = 0;
+    // Every replacement runs out of memory, as loading a huge text may.
+    bool failReplacements = false;
 };
 
 class FakeWindow : public DocumentWindow {
@@ -73,12 +78,14 @@ protected:
         return path;
     }
     bool scratchExists() const { return QFile::exists(QFile::decodeName(scratchPath())); }
-    QByteArray scratchPath() const { return session.scratch().path(); }
+    QByteArray scratchPath() const { return scratch.path(); }
 
     QTemporaryDir folder;
     FakeEditor editor;
     FakeWindow window;
-    DocumentSession session{editor, window, ScratchFile(pathOf("private"))};
+    // The session's scratch file, seen through a copy of it.
+    const ScratchFile scratch{pathOf("private")};
+    DocumentSession session{editor, window, scratch};
 };
 
 TEST_F(DocumentSessionTest, NewShowsAnEmptyUntitledDocumentFromTheScratchFile) {
@@ -143,37 +150,77 @@ TEST_F(DocumentSessionTest, CancelledDialogsChangeNothing) {
 
 struct BadOpen {
     const char* name;
-    QByteArray path; // relative to the test's folder
+    QByteArray path; // relative to the test's folder unless absolute
     const char* message;
+    bool failedLoad = false; // the editor runs out of memory loading the text
 };
 
 void PrintTo(const BadOpen& c, std::ostream* os) {
     *os << c.name;
 }
 
-class FailedOpens : public DocumentSessionTest, public testing::WithParamInterface<BadOpen> {};
+// Files that cannot be read into an editor whose capacity is 32 bytes.
+class FailedOpens : public DocumentSessionTest, public testing::WithParamInterface<BadOpen> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("a folder")));
+        putFile(pathOf("large.htm"), QByteArray(64, 'x'));
+        putFile(pathOf("small.htm"), "small");
+        ASSERT_EQ(::mkfifo(pathOf("fifo.htm").constData(), 0600), 0);
+        ASSERT_TRUE(socket.isBound());
+        editor.m_capacity = 32;
+    }
+    QByteArray badPath() const {
+        return GetParam().path.startsWith('/') ? GetParam().path : pathOf(GetParam().path);
+    }
+    QByteArray expectedMessage() const {
+        return QByteArray(GetParam().message).replace("%s", badPath());
+    }
+
+    const ListeningSocket socket{pathOf("socket.htm")};
+};
 
 // A failed read leaves everything as it was: editor, path, preview and enabled states.
 TEST_P(FailedOpens, ChangeNothing) {
-    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("a folder")));
-    putFile(pathOf("large.htm"), QByteArray(64, 'x'));
     const QByteArray previous = openDocument("previous.htm", "previous text");
     window.enabled = false;
-    editor.m_capacity = 32;
-    window.openChoices.push_back(pathOf(GetParam().path));
-    EXPECT_EQ(failureOf<Failure>([&] { session.open(); }),
-              QByteArray(GetParam().message).replace("%s", pathOf(GetParam().path)));
+    editor.failReplacements = GetParam().failedLoad;
+    window.openChoices.push_back(badPath());
+    EXPECT_EQ(failureOf<Failure>([&] { session.open(); }), expectedMessage());
     EXPECT_EQ(editor.m_text, "previous text");
     EXPECT_EQ(session.currentFile(), previous);
     EXPECT_TRUE(window.shown.empty());
     EXPECT_FALSE(window.enabled);
 }
 
+// Named on the command line, a file that is there but cannot be read does not become the
+// document: the next page change writes the scratch file, never the editor's text over it. A
+// missing file stays named, for the page change to create.
+TEST_P(FailedOpens, AsTheArgumentAreNamedOnlyWhenMissing) {
+    const bool missing = GetParam().path == "missing.htm";
+    const QByteArray written = missing ? badPath() : scratchPath();
+    editor.failReplacements = GetParam().failedLoad;
+    EXPECT_EQ(failureOf<Failure>([&] { session.openArgument(badPath()); }), expectedMessage());
+    EXPECT_EQ(session.currentFile(), missing ? badPath() : QByteArray());
+    EXPECT_TRUE(window.enabled);
+    editor.failReplacements = false;
+    editor.m_text = "typed";
+    session.changePage();
+    EXPECT_EQ(fileBytes(written), "typed");
+    EXPECT_EQ(window.shown, std::vector<QByteArray>{written});
+    EXPECT_EQ(fileBytes(pathOf("large.htm")), QByteArray(64, 'x'));
+    EXPECT_EQ(fileBytes(pathOf("small.htm")), "small");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedOpens,
     testing::Values(BadOpen{"Missing", "missing.htm", "Cannot open file %s"},
                     BadOpen{"Folder", "a folder", "Cannot open file %s"},
-                    BadOpen{"BeyondCapacity", "large.htm", "Text exceeds memo capacity"}),
+                    BadOpen{"Fifo", "fifo.htm", "Cannot open file %s"},
+                    BadOpen{"Socket", "socket.htm", "Cannot open file %s"},
+                    BadOpen{"EndlessDevice", "/dev/zero", "Cannot open file %s"},
+                    BadOpen{"BeyondCapacity", "large.htm", "Text exceeds memo capacity"},
+                    BadOpen{"EditorOutOfMemory", "small.htm", "Text exceeds memo capacity", true}),
     [](const testing::TestParamInfo<BadOpen>& info) { return info.param.name; });
 
 TEST_F(DocumentSessionTest, SaveWritesANamedDocumentAndNothingForAnUntitledOne) {
@@ -204,11 +251,11 @@ TEST_F(DocumentSessionTest, SaveAsWritesAndRenamesWithoutRefreshingThePreview) {
     EXPECT_EQ(window.shown, std::vector<QByteArray>{second});
 }
 
-// A read-only document and /dev/full, written by each command that writes the document:
-// the right failure, the document's path kept, and the file as it was.
+// A read-only document and a document on a full disk, written by each command that writes the
+// document: the right failure, the document's path kept, and the file as it was.
 struct BadTarget {
     const char* name;
-    bool readOnly; // a read-only copy of the document; otherwise /dev/full
+    bool readOnly; // a read-only document; otherwise one on a disk with room for 3 bytes
 };
 
 void PrintTo(const BadTarget& c, std::ostream* os) {
@@ -217,31 +264,23 @@ void PrintTo(const BadTarget& c, std::ostream* os) {
 
 class FailedWrites : public DocumentSessionTest, public testing::WithParamInterface<BadTarget> {
 protected:
+    // The document that cannot be written; from now on the disk is full.
     QByteArray target() {
-        if (!GetParam().readOnly)
-            return "/dev/full";
-        const QByteArray path = pathOf("read-only.htm");
-        putFile(path, "read-only text");
-        ::chmod(path.constData(), 0444);
+        const QByteArray path = pathOf("target.htm");
+        putFile(path, "text as it was");
+        if (GetParam().readOnly)
+            ::chmod(path.constData(), 0444);
+        else
+            fullDisk.emplace(3);
         return path;
     }
     QByteArray expectedMessage(const QByteArray& path) const {
         return GetParam().readOnly ? "Cannot create file " + path : "Stream write error";
     }
-    // Names the document `path`; /dev/full reads as endless zero bytes, which the editor
-    // refuses once it is full, and stays named all the same.
-    void nameDocument(const QByteArray& path) {
-        try {
-            session.openArgument(path);
-        } catch (const EInvalidOperation&) {
-        }
-    }
-    void expectUnchanged(const QByteArray& path) {
-        if (GetParam().readOnly)
-            EXPECT_EQ(fileBytes(path), "read-only text");
-        else
-            EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/full")).exists());
-    }
+    void nameDocument(const QByteArray& path) { session.openArgument(path); }
+    void expectUnchanged(const QByteArray& path) { EXPECT_EQ(fileBytes(path), "text as it was"); }
+
+    std::optional<FileSizeLimit> fullDisk;
 };
 
 TEST_P(FailedWrites, SaveAsKeepsThePath) {
@@ -275,7 +314,7 @@ TEST_P(FailedWrites, CloseWithYesIsAbandonedAndKeepsTheScratchFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailedWrites,
-                         testing::Values(BadTarget{"ReadOnly", true}, BadTarget{"DevFull", false}),
+                         testing::Values(BadTarget{"ReadOnly", true}, BadTarget{"FullDisk", false}),
                          [](const testing::TestParamInfo<BadTarget>& info) {
                              return info.param.name;
                          });

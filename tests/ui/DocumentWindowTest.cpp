@@ -22,6 +22,8 @@
 #include <functional>
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Types `path`'s name in the file dialog, in `path`'s folder, and accepts it.
@@ -74,7 +76,14 @@ protected:
         return form->findChild<QAction*>(QString::fromLatin1(name));
     }
     QString pathOf(const QString& name) const { return documents.filePath(name); }
-    QString scratchPath() const { return runtime.filePath(QStringLiteral("pagequill/temp.htm")); }
+    // The window's scratch file: temp.htm in the one owner's folder inside the runtime
+    // directory's private folder.
+    QString scratchPath() const {
+        const QDir privateFolder(runtime.filePath(QStringLiteral("pagequill")));
+        const QStringList owners = privateFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return owners.size() == 1 ? privateFolder.filePath(owners[0] + QStringLiteral("/temp.htm"))
+                                  : QStringLiteral("<not one scratch folder>");
+    }
 
     // Starts the window with `path` named on the command line and waits for its first
     // activation to read it.
@@ -122,6 +131,20 @@ TEST_F(DocumentWindowTest, PageChangeWritesTheNamedDocument) {
     memo->replaceText("and back");
     pages->setCurrentIndex(1);
     EXPECT_EQ(fileBytes(path), "and back");
+}
+
+// A FIFO named on the command line: refused at once, reported, and not the document, so that
+// the page change writes the scratch file rather than the FIFO.
+TEST_F(DocumentWindowTest, CommandLineFifoIsRefusedAtOnce) {
+    const QString fifo = pathOf(QStringLiteral("fifo.htm"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QString report;
+    withAnswers({readReport(report)}, [&] { startWith(fifo); });
+    EXPECT_EQ(report, QStringLiteral("Cannot open file ") + fifo + '.');
+    EXPECT_EQ(memo->documentText().toByteArray(), "");
+    memo->replaceText("typed");
+    pages->setCurrentIndex(pages->currentIndex() == 0 ? 1 : 0);
+    EXPECT_EQ(fileBytes(scratchPath()), "typed");
 }
 
 TEST_F(DocumentWindowTest, OpenOfAMissingFileIsReportedThroughTheGuard) {
