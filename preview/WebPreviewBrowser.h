@@ -4,6 +4,7 @@
 
 #include <QPointF>
 
+#include <memory>
 #include <optional>
 
 class QWebEngineView;
@@ -14,13 +15,17 @@ class QWebEngineView;
 class WebPreviewBrowser : public PreviewBrowser {
 public:
     explicit WebPreviewBrowser(QWidget* parent);
+    ~WebPreviewBrowser() override;
 
     void showUrl(const QUrl& url) override;
 
 private:
+    void embedView();
     void restorePlace(bool loaded);
 
-    QWebEngineView* m_view;
+    // A window of its own, embedded in this widget, so that its OpenGL drawing does not make
+    // the window system replace the main window's own window when the first preview appears.
+    std::unique_ptr<QWebEngineView> m_view;
     // The offset to scroll the page to once it has loaded.
     std::optional<QPointF> m_placeToRestore;
     // Set when the page's renderer ended: its last offset no longer describes a page.
