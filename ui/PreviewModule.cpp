@@ -4,6 +4,8 @@
 #include "PreviewBrowser.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
@@ -46,11 +48,13 @@ void shareOpenGLContextForTheEngine() {
 } // namespace
 
 QString PreviewModule::ownFile() {
-    return QCoreApplication::applicationDirPath() +
-           QStringLiteral("/" PAGEQUILL_PREVIEW_MODULE_FROM_PROGRAM);
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/" PAGEQUILL_PREVIEW_MODULE_FROM_PROGRAM));
 }
 
 PreviewBrowser* PreviewModule::createBrowser(const QString& file, QWidget* parent) {
+    if (!QFileInfo::exists(file))
+        failToStart(file + QStringLiteral(" does not exist"));
     shareOpenGLContextForTheEngine();
     QPluginLoader loader(file);
     QObject* module = loader.instance();
