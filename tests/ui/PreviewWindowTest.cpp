@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -112,7 +113,11 @@ TEST_F(PreviewWindowTest, KeepsItsPlaceAcrossPageChangesAndStartsAnotherFileAtTh
         whenModalShows([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_TRUE(dialog);
-            dialog->selectFile(QFile::decodeName(other));
+            const QFileInfo chosen(QFile::decodeName(other));
+            dialog->setDirectory(chosen.path());
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->setText(chosen.fileName());
             QMetaObject::invokeMethod(dialog, "accept");
         });
         item("Open1")->trigger();
