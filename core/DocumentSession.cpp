@@ -38,9 +38,11 @@ void DocumentSession::open() {
     if (!chosen)
         return;
     readIntoEditor(*chosen);
-    m_window.showInPreview(*chosen);
+    // Once its text is in the editor the document is the opened one, even if the preview then
+    // fails to start: a later page change or Save must not write it over the previous file.
     m_currentFile = *chosen;
     m_window.enableDocumentControls();
+    m_window.showInPreview(*chosen);
 }
 
 void DocumentSession::save() {

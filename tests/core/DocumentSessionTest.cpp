@@ -46,7 +46,11 @@ public:
         ++questions;
         return closeAnswer;
     }
-    void showInPreview(const QByteArray& path) override { shown.push_back(path); }
+    void showInPreview(const QByteArray& path) override {
+        if (failPreview)
+            throw EInvalidOperation("The preview could not start");
+        shown.push_back(path);
+    }
     void enableDocumentControls() override { enabled = true; }
 
     std::deque<std::optional<QByteArray>> openChoices, saveChoices;
@@ -54,6 +58,8 @@ public:
     int questions = 0;
     std::vector<QByteArray> shown;
     bool enabled = false;
+    // The preview cannot start, as when the browser's module cannot be loaded.
+    bool failPreview = false;
 
 private:
     static std::optional<QByteArray> next(std::deque<std::optional<QByteArray>>& choices) {
@@ -130,6 +136,23 @@ TEST_F(DocumentSessionTest, OpenReadsShowsAndNamesTheDocument) {
     EXPECT_TRUE(window.enabled);
     EXPECT_FALSE(scratchExists());
     EXPECT_EQ(fileBytes(path), "a\nb\rc");
+}
+
+// The opened text is in the editor when the preview fails to start: the document is the opened
+// one, so that the next page change or Save writes it to its own file, not over the one before.
+TEST_F(DocumentSessionTest, OpenWhosePreviewCannotStartNamesTheOpenedDocument) {
+    const QByteArray first = openDocument("first.htm", "<p>first</p>");
+    const QByteArray second = pathOf("second.htm");
+    putFile(second, "<p>second</p>");
+    window.openChoices.push_back(second);
+    window.failPreview = true;
+    EXPECT_THROW(session.open(), EInvalidOperation);
+    EXPECT_EQ(session.currentFile(), second);
+    EXPECT_TRUE(window.enabled);
+    window.failPreview = false;
+    session.changePage();
+    EXPECT_EQ(fileBytes(first), "<p>first</p>");
+    EXPECT_EQ(window.shown, std::vector<QByteArray>{second});
 }
 
 TEST_F(DocumentSessionTest, OpenOfTheSameTextLeavesTheEditorUntouched) {

@@ -7,10 +7,10 @@
 #include "MemoWidget.h"
 #include "ModalDriver.h"
 #include "Pagequill.h"
+#include "WindowAnswers.h"
 
 #include <QAction>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -25,29 +25,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// Types `path`'s name in the file dialog, in `path`'s folder, and accepts it.
-ModalAnswers::Answer choose(const QString& path) {
-    return [path](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_TRUE(dialog);
-        dialog->setDirectory(QFileInfo(path).path());
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_TRUE(name);
-        name->setText(QFileInfo(path).fileName());
-        QMetaObject::invokeMethod(dialog, "accept");
-    };
-}
-
-// Records the failure report's text and dismisses it.
-ModalAnswers::Answer readReport(QString& text) {
-    return [&text](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        ASSERT_TRUE(box);
-        text = box->text();
-        box->accept();
-    };
-}
 
 // Checks the close question and presses `key` in it.
 ModalAnswers::Answer answerQuestion(Qt::Key key) {

@@ -4,17 +4,14 @@
 
 #include "FileHelpers.h"
 #include "MemoWidget.h"
-#include "ModalDriver.h"
 #include "Pagequill.h"
 #include "PreviewModule.h"
 #include "PreviewPane.h"
 #include "PreviewView.h"
+#include "WindowAnswers.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -110,17 +107,7 @@ TEST_F(PreviewWindowTest, KeepsItsPlaceAcrossPageChangesAndStartsAnotherFileAtTh
 
     const QByteArray other = document("other.htm", tallPage("other"));
     const double otherPlace = restingOffsetAfter([&] {
-        whenModalShows([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            ASSERT_TRUE(dialog);
-            const QFileInfo chosen(QFile::decodeName(other));
-            dialog->setDirectory(chosen.path());
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_TRUE(name);
-            name->setText(chosen.fileName());
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
-        item("Open1")->trigger();
+        withAnswers({choose(QFile::decodeName(other))}, [&] { item("Open1")->trigger(); });
     });
     EXPECT_EQ(previewTitle(view), "other");
     EXPECT_EQ(otherPlace, 0);
@@ -133,13 +120,7 @@ TEST_F(PreviewWindowTest, PreviewThatCannotStartIsReportedAndTheDocumentStaysAsI
     startWith(path);
     memo->replaceText("<p>typed</p>");
     QString report;
-    whenModalShows([&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        ASSERT_TRUE(box);
-        report = box->text();
-        box->accept();
-    });
-    changePage();
+    withAnswers({readReport(report)}, [&] { changePage(); });
     EXPECT_EQ(report, "The preview could not start: " + missing + " does not exist.");
     // The page change wrote and read the document before it asked for the preview.
     EXPECT_EQ(fileBytes(path), "<p>typed</p>");
