@@ -42,4 +42,5 @@ protected:
 
 private:
     void setUpEditor();
+    void styleShortRuns(int position);
 };

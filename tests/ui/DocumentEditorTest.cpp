@@ -37,7 +37,7 @@ TEST(DocumentEditor, LoadKeepsEveryByteAndCannotBeUndone) {
     EXPECT_FALSE(memo.isUndoAvailable());
     memo.undo();
     EXPECT_EQ(memo.bytes(), text);
-    EXPECT_EQ(memo.wrapMode(), QsciScintilla::WrapWord);
+    EXPECT_EQ(memo.wrapMode(), QsciScintilla::WrapWhitespace);
 }
 
 // The same text read back, as after a page change, over an editor scrolled into it.
