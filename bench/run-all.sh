@@ -2,8 +2,8 @@
 # Every speed figure in one place: builds Pagequill for speed, runs each benchmark program built
 # from bench/, then measures whole processes in a real X session beside Geany and FeatherPad
 # (installed from Debian's packages when missing): start-up with no document, the first preview,
-# and opening generated 5 MB and 50 MB pages from the command line, the peers both with their
-# own defaults and with word wrap set the other way.
+# opening generated 5 MB and 50 MB pages from the command line, the peers both with their own
+# defaults and with word wrap set the other way, and typing while the 5 MB page is laid out.
 # Usage: bench/run-all.sh [launches per program, default 7]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -45,6 +45,10 @@ for size in 5 50; do
         --home-files "FeatherPad, wrap off=$settings/featherpad-no-wrap" \
         "$pagequill" "$geany" "Geany, wrap on=geany --new-instance" "$featherpad" \
         "FeatherPad, wrap off=featherpad"
+    if [ "$size" = 5 ]; then
+        python3 "$root/bench/typing.py" "$build/ui/pagequill" "$documents/page-5.htm"
+    fi
+    echo
 done
 
 if ((${#failed[@]})); then
