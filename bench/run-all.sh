@@ -35,11 +35,12 @@ echo
 
 documents="$(mktemp -d)"
 trap 'rm -rf "$documents"' EXIT
-# Geany wraps no lines by default and FeatherPad wraps them: each also runs the other way.
+# Geany wraps no lines by default and FeatherPad wraps them: each also runs the other way. The
+# 50 MB page takes Geany minutes, so it is opened once after the warm-up launch.
 for size in 5 50; do
     python3 "$root/bench/make_document.py" "$size" "$documents/page-$size.htm"
     echo "== opening a $size MB page"
-    python3 "$root/bench/startup.py" --runs "$([ "$size" = 5 ] && echo "$runs" || echo 3)" \
+    python3 "$root/bench/startup.py" --runs "$([ "$size" = 5 ] && echo "$runs" || echo 1)" \
         --document "$documents/page-$size.htm" \
         --home-files "Geany, wrap on=$settings/geany-wrap" \
         --home-files "FeatherPad, wrap off=$settings/featherpad-no-wrap" \
