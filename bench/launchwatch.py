@@ -35,6 +35,7 @@ class Launch:
     idle: float  # ... until its processor time stopped growing
     cpu: float  # processor seconds used by then
     resident_kib: int  # VmRSS at idle
+    finished: bool = True  # False: still busy at the time limit, which idle and cpu then hold
 
 
 def processor_seconds(pid):
@@ -117,10 +118,11 @@ def watch(session, command, timeout=TIMEOUT):
 
 def watch_until_idle(screen, process, started, timeout=TIMEOUT):
     """The Launch figures of `process`, started at monotonic time `started`, once it is idle
-    and its window settled."""
+    and its window settled, or once `timeout` seconds have passed with its window shown."""
     frames = _Frames()
     mapped = None
     cpu, cpu_changed = 0.0, 0.0
+    finished = True
 
     def look():
         nonlocal mapped
@@ -140,11 +142,14 @@ def watch_until_idle(screen, process, started, timeout=TIMEOUT):
         now = time.monotonic() - started
         if process.poll() is not None:
             raise RuntimeError(f"the program ended with code {process.returncode} at start")
-        if now > timeout:
-            raise TimeoutError(f"the program was not idle after {timeout:.0f} s")
         used = processor_seconds(process.pid)
         if used != cpu:
             cpu, cpu_changed = used, now
+        if now > timeout:
+            if mapped is None:
+                raise TimeoutError(f"the program showed no window in {timeout:.0f} s")
+            finished, cpu_changed = False, now
+            break
         look()
         if mapped is not None and now - cpu_changed >= IDLE_QUIET:
             break
@@ -159,4 +164,5 @@ def watch_until_idle(screen, process, started, timeout=TIMEOUT):
         idle=cpu_changed,
         cpu=cpu,
         resident_kib=memory,
+        finished=finished,
     )

@@ -36,12 +36,13 @@ echo
 documents="$(mktemp -d)"
 trap 'rm -rf "$documents"' EXIT
 # Geany wraps no lines by default and FeatherPad wraps them: each also runs the other way. The
-# 50 MB page takes Geany minutes, so it is opened once after the warm-up launch.
+# 50 MB page takes Geany minutes, so it is opened once after the warm-up launch, and a program
+# still busy after two minutes counts with lower bounds.
 for size in 5 50; do
     python3 "$root/bench/make_document.py" "$size" "$documents/page-$size.htm"
     echo "== opening a $size MB page"
     python3 "$root/bench/startup.py" --runs "$([ "$size" = 5 ] && echo "$runs" || echo 1)" \
-        --document "$documents/page-$size.htm" \
+        --document "$documents/page-$size.htm" --timeout 120 \
         --home-files "Geany, wrap on=$settings/geany-wrap" \
         --home-files "FeatherPad, wrap off=$settings/featherpad-no-wrap" \
         "$pagequill" "$geany" "Geany, wrap on=geany --new-instance" "$featherpad" \

@@ -6,10 +6,12 @@ Each program runs under its own Xvfb and openbox, each launch with a fresh HOME,
 taking turns so that a change in the machine's load weighs on all of them alike; after one
 launch each to warm the caches, the median of the runs is kept.
 
-Usage: startup.py [--runs N] [--document FILE] [--home-files NAME=FOLDER]... NAME=COMMAND...
+Usage: startup.py [--runs N] [--document FILE] [--home-files NAME=FOLDER]... [--timeout S]
+                  NAME=COMMAND...
 The first program is the one compared with the others. --document appends FILE to every
 command; --home-files copies FOLDER's contents into each fresh HOME of program NAME (a peer's
-settings, such as word wrap on)."""
+settings, such as word wrap on). A launch still busy after --timeout seconds counts with the
+figures it had then, marked as lower bounds."""
 
 import argparse
 import contextlib
@@ -34,7 +36,7 @@ FIGURES = (
 )
 
 
-def measure_all(programs, runs, scratch, home_files):
+def measure_all(programs, runs, scratch, home_files, timeout):
     """Each program's launches, the warm-up launch left out."""
     launches = {name: [] for name in programs}
     with contextlib.ExitStack() as stack:
@@ -49,7 +51,8 @@ def measure_all(programs, runs, scratch, home_files):
                 if name in home_files:
                     shutil.copytree(home_files[name], home)
                 sessions[name].home = home
-                launch = watch(sessions[name], command)
+                launch = watch(sessions[name], command, timeout)
+                print(f"{name}, launch {run}: {launch}", file=sys.stderr, flush=True)
                 if run > 0:
                     launches[name].append(launch)
                 shutil.rmtree(home, ignore_errors=True)
@@ -57,10 +60,24 @@ def measure_all(programs, runs, scratch, home_files):
 
 
 def medians(launches):
-    return {
-        name: [statistics.median(figure(launch) for launch in found) for _, figure in FIGURES]
-        for name, found in launches.items()
-    }
+    """Each program's median figures, as text: a program still busy at the time limit in any
+    launch has its idle and processor times marked as lower bounds."""
+    table = {}
+    for name, found in launches.items():
+        unfinished = not all(launch.finished for launch in found)
+        table[name] = [
+            (">" if unfinished and heading.startswith(("idle", "CPU")) else "")
+            + f"{statistics.median(figure(launch) for launch in found):.0f}"
+            for heading, figure in FIGURES
+        ]
+    return table
+
+
+def ratio(mine, theirs):
+    """Mine over theirs, or "-" when either is a lower bound or theirs is zero."""
+    if mine.startswith(">") or theirs.startswith(">") or float(theirs) == 0:
+        return "-"
+    return f"{float(mine) / float(theirs):.2f}"
 
 
 def print_tables(figures, title):
@@ -68,17 +85,14 @@ def print_tables(figures, title):
     print("| program | " + " | ".join(heading for heading, _ in FIGURES) + " |")
     print("|---|" + "---:|" * len(FIGURES))
     for name, values in figures.items():
-        print(f"| {name} | " + " | ".join(f"{value:.0f}" for value in values) + " |")
+        print(f"| {name} | " + " | ".join(values) + " |")
     print()
     names = list(figures)
     subject = names[0]
     print("| ratio | " + " | ".join(heading.split(" (")[0] for heading, _ in FIGURES) + " |")
     print("|---|" + "---:|" * len(FIGURES))
     for reference in names[1:]:
-        ratios = (
-            f"{mine / theirs:.2f}" if theirs else "-"
-            for mine, theirs in zip(figures[subject], figures[reference])
-        )
+        ratios = (ratio(mine, theirs) for mine, theirs in zip(figures[subject], figures[reference]))
         print(f"| {subject} / {reference} | " + " | ".join(ratios) + " |")
     print()
 
@@ -88,6 +102,7 @@ def main():
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--document", type=Path)
     parser.add_argument("--home-files", action="append", default=[], metavar="NAME=FOLDER")
+    parser.add_argument("--timeout", type=float, default=180, help="seconds a launch may take")
     parser.add_argument("programs", nargs="+", metavar="NAME=COMMAND")
     arguments = parser.parse_args()
     programs = {}
@@ -99,7 +114,7 @@ def main():
     home_files = dict(entry.split("=", 1) for entry in arguments.home_files)
     scratch = Path(tempfile.mkdtemp(prefix="pagequill-startup-"))
     try:
-        launches = measure_all(programs, arguments.runs, scratch, home_files)
+        launches = measure_all(programs, arguments.runs, scratch, home_files, arguments.timeout)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     what = f"with {arguments.document.name}" if arguments.document else "with no document"
