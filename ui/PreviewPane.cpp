@@ -1,23 +1,26 @@
 #include "PreviewPane.h"
 
+#include "PreviewBrowser.h"
+#include "PreviewModule.h"
+
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 #include <cstdlib>
 #include <unistd.h>
 
-PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
+PreviewPane::PreviewPane(QWidget* parent)
+    : QWidget(parent), m_moduleFile(PreviewModule::ownFile()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
 void PreviewPane::showFile(const QByteArray& path) {
-    if (!m_view) {
-        m_view = new QWebEngineView(this);
-        layout()->addWidget(m_view);
+    const QUrl url = fileUrl(path);
+    if (!m_browser) {
+        m_browser = PreviewModule::createBrowser(m_moduleFile, this);
+        layout()->addWidget(m_browser);
     }
-    m_shownUrl = fileUrl(path);
-    m_view->setUrl(m_shownUrl);
+    m_browser->showUrl(url);
 }
 
 QUrl PreviewPane::fileUrl(const QByteArray& path) {

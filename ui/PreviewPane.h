@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 #include <QWidget>
 
-class QWebEngineView;
+class PreviewBrowser;
 
-// The "Viewing" page's browser. The browser engine starts with the first file shown, so that
+// The "Viewing" page's browser. Its engine is a module loaded with the first file shown, so that
 // the program does not pay for it until a preview is wanted.
 class PreviewPane : public QWidget {
     Q_OBJECT
@@ -14,17 +15,18 @@ public:
     explicit PreviewPane(QWidget* parent = nullptr);
 
     // Shows the file at `path` (bytes, relative to the current directory at this moment, of any
-    // length) without waiting for it to load.
+    // length) without waiting for it to load. The first call loads the browser's module; when
+    // it cannot, this throws a Failure and the next call tries again.
     void showFile(const QByteArray& path);
 
-    // The file last handed to the browser, as a URL; empty before the first.
-    QUrl shownUrl() const { return m_shownUrl; }
+    // The browser module to load; by default the program's own.
+    void setModuleFile(const QString& file) { m_moduleFile = file; }
 
     // The URL of the file at `path`: a plain path resolved against the current directory at
     // this moment, whole whatever its length.
     static QUrl fileUrl(const QByteArray& path);
 
 private:
-    QWebEngineView* m_view = nullptr;
-    QUrl m_shownUrl;
+    QString m_moduleFile;
+    PreviewBrowser* m_browser = nullptr;
 };

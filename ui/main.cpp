@@ -36,7 +36,6 @@ int main(int argc, char** argv) {
     std::vector<char*> arguments = qtArguments(argc, argv);
     int qtArgc = static_cast<int>(arguments.size()) - 1;
     const RunOnlyToolkitSettings toolkitSettings;
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     PagequillApplication application(qtArgc, arguments.data());
     try {
         TForm1 form1;

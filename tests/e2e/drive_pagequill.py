@@ -128,8 +128,8 @@ class Pagequill:
 
     @property
     def window(self):
-        """The main window as it is now: the first preview may give it a new X window. The
-        error box bears the same title, but is the smaller."""
+        """The main window: of the windows bearing its title, the largest (the error box bears
+        the same title, but is the smaller)."""
         windows = self.session.windows_named(MAIN_TITLE)
         return max(windows, key=self.session.window_area) if windows else None
 
@@ -219,15 +219,20 @@ def drive(program, output):
         with XSession(work / "home", output) as session:
             steps.session = session
             app = Pagequill(session, str(program), document)
+            main_window = app.window
 
             def open_editing_page():
                 session.click(app.window, *EDITING_TAB)
                 expect_document(document, BEFORE_CARET + FROM_CARET, "the page change")
                 session.wait_until_painted()
+                # The browser engine, loaded by this first preview, draws in a window of its
+                # own: the main window keeps its X window, so nothing flickers.
+                assert app.window == main_window, "the first preview replaced the main window"
                 session.click(app.window, *EDITOR_MIDDLE)
                 session.key("ctrl+Home", "Down", "Down")
 
-            steps.run("a click on the Editing tab saves the named document with CR LF",
+            steps.run("a click on the Editing tab saves the named document with CR LF and keeps the "
+                      "main window's X window",
                       open_editing_page)
 
             for trigger, caption, answer, closing, lines in ADD_COMMANDS:

@@ -1,12 +1,17 @@
 // The preview is handed a file: URL of the whole path, resolved against the current directory
-// at the moment of showing; the browser engine starts only with the first file shown.
+// at the moment of showing; the browser engine starts only with the first file shown, and a
+// module that cannot be loaded is a failure that the next showing tries again.
 
 #include "PreviewPane.h"
 #include "CurrentDirectory.h"
+#include "Failures.h"
+#include "FileHelpers.h"
+#include "PreviewModule.h"
+#include "PreviewView.h"
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <QWebEngineView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -55,13 +60,54 @@ TEST(PreviewPane, RelativePathFollowsTheCurrentDirectoryAtShowing) {
               second.filePath(QStringLiteral("page.htm")));
 }
 
-TEST(PreviewPane, BrowserStartsWithTheFirstFileShown) {
+// A shown pane with a page to show in a folder of its own.
+class PreviewPaneShowing : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        pane.resize(400, 300);
+        pane.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    }
+    QByteArray page(const char* name, const QByteArray& body) {
+        const QByteArray path = QFile::encodeName(folder.filePath(QString::fromLatin1(name)));
+        putFile(path, "<html><head><title>" + QByteArray(name) + "</title></head><body>" + body +
+                          "</body></html>");
+        return path;
+    }
+    // Waits until the engine shows the page `name` made.
+    static bool shows(QWidget* view, const char* name) {
+        return QTest::qWaitFor([&] { return previewTitle(view) == QLatin1String(name); }, 20000);
+    }
+
+    QTemporaryDir folder;
     PreviewPane pane;
-    EXPECT_EQ(pane.findChild<QWebEngineView*>(), nullptr);
-    EXPECT_TRUE(pane.shownUrl().isEmpty());
-    pane.showFile("/tmp/page.htm");
-    EXPECT_NE(pane.findChild<QWebEngineView*>(), nullptr);
-    EXPECT_EQ(pane.shownUrl(), QUrl::fromLocalFile(QStringLiteral("/tmp/page.htm")));
+};
+
+TEST_F(PreviewPaneShowing, BrowserStartsWithTheFirstFileShown) {
+    EXPECT_EQ(previewWebView(), nullptr);
+    const QByteArray path = page("first", "<p>shown</p>");
+    pane.showFile(path);
+    QWidget* view = previewWebView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(previewUrl(view), QUrl::fromLocalFile(QFile::decodeName(path)));
+    EXPECT_TRUE(shows(view, "first"));
+}
+
+TEST_F(PreviewPaneShowing, ModuleThatCannotBeLoadedFailsAndTheNextShowingTriesAgain) {
+    const QString missing = folder.filePath(QStringLiteral("missing/pagequill_preview.so"));
+    pane.setModuleFile(missing);
+    const QByteArray path = page("later", "<p>shown at the second try</p>");
+    for (int showing = 0; showing < 2; ++showing) {
+        const QByteArray message = failureOf<Failure>([&] { pane.showFile(path); });
+        EXPECT_TRUE(message.startsWith("The preview could not start: ")) << message.constData();
+        EXPECT_TRUE(message.contains(QFile::encodeName(missing))) << message.constData();
+        EXPECT_EQ(previewWebView(), nullptr);
+    }
+    pane.setModuleFile(PreviewModule::ownFile());
+    pane.showFile(path);
+    ASSERT_NE(previewWebView(), nullptr);
+    EXPECT_TRUE(shows(previewWebView(), "later"));
 }
 
 } // namespace

@@ -12,7 +12,6 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     const RunOnlyToolkitSettings toolkitSettings;
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     PagequillApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

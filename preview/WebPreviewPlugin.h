@@ -1,0 +1,15 @@
+#pragma once
+
+#include "PreviewBrowser.h"
+
+#include <QObject>
+
+// The entry of the preview module: makes browsers on Qt WebEngine.
+class WebPreviewPlugin : public QObject, public PreviewBrowserFactory {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID PreviewBrowserFactory_iid)
+    Q_INTERFACES(PreviewBrowserFactory)
+
+public:
+    PreviewBrowser* createBrowser(QWidget* parent) override;
+};

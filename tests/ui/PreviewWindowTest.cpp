@@ -1,0 +1,159 @@
+// The preview in the main window: across page changes it keeps the reader's place whatever
+// changed in the text, another file starts at the top, and a preview that cannot start is
+// reported through the guard and leaves the document as it was.
+
+#include "FileHelpers.h"
+#include "MemoWidget.h"
+#include "ModalDriver.h"
+#include "Pagequill.h"
+#include "PreviewModule.h"
+#include "PreviewPane.h"
+#include "PreviewView.h"
+
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr int kLoadTimeout = 20000;
+
+// A page several screens tall, titled `title`, with `top` before its paragraphs.
+QByteArray tallPage(const QByteArray& title, const QByteArray& top = {}) {
+    QByteArray page = "<html><head><title>" + title + "</title></head><body>" + top;
+    for (int paragraph = 1; paragraph <= 150; ++paragraph)
+        page += "<p>Paragraph " + QByteArray::number(paragraph) + "</p>\r\n";
+    return page + "</body></html>";
+}
+
+class PreviewWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(documents.isValid());
+        ASSERT_TRUE(memo && pages && preview);
+    }
+    QAction* item(const char* name) const {
+        return form.findChild<QAction*>(QString::fromLatin1(name));
+    }
+    QByteArray document(const char* name, const QByteArray& text) const {
+        const QByteArray path = QFile::encodeName(documents.filePath(QString::fromLatin1(name)));
+        putFile(path, text);
+        return path;
+    }
+    // Starts the window with `path` named on the command line, read at its first activation.
+    void startWith(const QByteArray& path) {
+        form.setDocumentArgument(path);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(pages->isEnabled());
+    }
+    // Switches to the other page, as a click on its tab does.
+    void changePage() { pages->setCurrentIndex(1 - pages->currentIndex()); }
+
+    // Runs `action`, waits until the preview has loaded and its scroll offset has rested for a
+    // second, and returns that offset.
+    double restingOffsetAfter(const std::function<void()>& action) {
+        QWidget* view = previewWebView();
+        QSignalSpy loads(view, SIGNAL(loadFinished(bool)));
+        QSignalSpy moves(previewPage(view), SIGNAL(scrollPositionChanged(QPointF)));
+        action();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !loads.isEmpty(); }, kLoadTimeout));
+        const QDeadlineTimer deadline(kLoadTimeout);
+        while (moves.wait(1000) && !deadline.hasExpired()) {
+        }
+        return previewScrollPosition(view).y();
+    }
+
+    QTemporaryDir documents;
+    TForm1 form;
+    MemoWidget* memo = form.findChild<MemoWidget*>(QStringLiteral("Memo1"));
+    QTabWidget* pages = form.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    PreviewPane* preview = form.findChild<PreviewPane*>(QStringLiteral("CppWebBrowser1"));
+};
+
+TEST_F(PreviewWindowTest, KeepsItsPlaceAcrossPageChangesAndStartsAnotherFileAtTheTop) {
+    const QByteArray path = document("tall.htm", tallPage("tall"));
+    startWith(path);
+    changePage();
+    changePage(); // back on "Viewing"
+    QWidget* view = previewWebView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return previewTitle(view) == "tall"; }, kLoadTimeout));
+
+    const double place = restingOffsetAfter([&] {
+        for (int screen = 0; screen < 4; ++screen)
+            QTest::keyClick(view->focusProxy(), Qt::Key_PageDown);
+    });
+    ASSERT_GT(place, 500);
+    for (int change = 1; change <= 2; ++change)
+        EXPECT_NEAR(restingOffsetAfter([&] { changePage(); }), place, 3)
+            << "text unchanged, page change " << change;
+
+    // A paragraph a screen and more tall, typed at the top: the engine on its own would keep
+    // the paragraph that was at the top in view, a screen further down.
+    memo->replaceText(tallPage("tall", "<p style=\"height: 1000px\">New at the top</p>"));
+    for (int change = 1; change <= 2; ++change)
+        EXPECT_NEAR(restingOffsetAfter([&] { changePage(); }), place, 3)
+            << "paragraph added at the top, page change " << change;
+
+    const QByteArray other = document("other.htm", tallPage("other"));
+    const double otherPlace = restingOffsetAfter([&] {
+        whenModalShows([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_TRUE(dialog);
+            const QFileInfo chosen(QFile::decodeName(other));
+            dialog->setDirectory(chosen.path());
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->setText(chosen.fileName());
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        item("Open1")->trigger();
+    });
+    EXPECT_EQ(previewTitle(view), "other");
+    EXPECT_EQ(otherPlace, 0);
+}
+
+TEST_F(PreviewWindowTest, PreviewThatCannotStartIsReportedAndTheDocumentStaysAsItWas) {
+    const QString missing = documents.filePath(QStringLiteral("no such folder/preview.so"));
+    preview->setModuleFile(missing);
+    const QByteArray path = document("page.htm", "<p>saved</p>");
+    startWith(path);
+    memo->replaceText("<p>typed</p>");
+    QString report;
+    whenModalShows([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_TRUE(box);
+        report = box->text();
+        box->accept();
+    });
+    changePage();
+    EXPECT_EQ(report, "The preview could not start: " + missing + " does not exist.");
+    // The page change wrote and read the document before it asked for the preview.
+    EXPECT_EQ(fileBytes(path), "<p>typed</p>");
+    EXPECT_EQ(memo->text(), "<p>typed</p>");
+    // The document keeps its name: Save writes it.
+    memo->replaceText("<p>saved again</p>");
+    item("Save2")->trigger();
+    EXPECT_EQ(fileBytes(path), "<p>saved again</p>");
+
+    // The next page change tries again.
+    preview->setModuleFile(PreviewModule::ownFile());
+    changePage();
+    ASSERT_NE(previewWebView(), nullptr);
+    EXPECT_EQ(previewUrl(previewWebView()), QUrl::fromLocalFile(QFile::decodeName(path)));
+}
+
+} // namespace
