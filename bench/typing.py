@@ -52,8 +52,8 @@ def seconds_until_drawn(screen, area, before, pressed):
 
 
 def one_run(session, program, document, keys):
-    """The key-to-screen seconds of each typed key, and whether the editor was still busy
-    laying out when the last key was typed."""
+    """The key-to-screen seconds of each typed key, and whether the program still used the
+    processor 0.3 s after the last one."""
     with Screen(session.display) as screen:
         started = time.monotonic()
         process = session.start([program, str(document)], "program")
@@ -98,7 +98,7 @@ def main():
     latencies.sort()
     print(f"Typing while the editor lays out {arguments.document.name}: key press to screen, "
           f"{len(latencies)} keys in {arguments.runs} runs "
-          f"(still laying out after the last key in {busy_runs} of them)")
+          f"(the program still used the processor after the last key in {busy_runs} of them)")
     print("| median (ms) | 90th percentile (ms) | slowest (ms) |")
     print("|---:|---:|---:|")
     print(f"| {statistics.median(latencies):.0f} | {latencies[int(len(latencies) * 0.9)]:.0f} "
