@@ -93,7 +93,9 @@ MemoWidget::MemoWidget(QWidget* parent) : QsciScintilla(parent) {
 void MemoWidget::setUpEditor() {
     setUtf8(true);
     setEolMode(EolWindows);
-    setWrapMode(WrapWord);
+    // Rows break after spaces only, as they would without styles: in word mode Scintilla also
+    // breaks where the style changes, which styleShortRuns makes happen inside words.
+    setWrapMode(WrapWhitespace);
     setWrapVisualFlags(WrapFlagNone);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -109,6 +111,37 @@ void MemoWidget::setUpEditor() {
     // counts the characters from the start of the text on every single change.
     SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
     SendScintilla(SCI_SETMODEVENTMASK, 0UL);
+    // Room for the widths of a document's common words and tags (see styleShortRuns).
+    SendScintilla(SCI_SETPOSITIONCACHE, 16384UL);
+    connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this, &MemoWidget::styleShortRuns);
+}
+
+void MemoWidget::styleShortRuns(int position) {
+    // Laying out a line, Scintilla measures each run of one style through a Qt text layout, and
+    // keeps the widths of runs shorter than 30 bytes in its position cache. A line in one style
+    // is shaped afresh every time it is laid out, which for a large document costs seconds of
+    // wrapping after it loads; cut into words, tags and spaces, most of its runs are found in
+    // the cache. Tags and spaces take the default style, which this editor keeps in the font
+    // and colours of style 0, so nothing on screen changes, and rows still break only after
+    // spaces. Scintilla asks for this only while no lexer styles the text.
+    const long firstLine = SendScintilla(
+        SCI_LINEFROMPOSITION, static_cast<unsigned long>(SendScintilla(SCI_GETENDSTYLED)));
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(firstLine));
+    const long length = position - start;
+    if (length <= 0)
+        return;
+    const char* text = reinterpret_cast<const char*>(
+        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), length));
+    QByteArray styles(length, '\0');
+    bool inTag = false;
+    for (long i = 0; i < length; ++i) {
+        inTag = inTag || text[i] == '<';
+        if (inTag || text[i] == ' ')
+            styles[i] = static_cast<char>(STYLE_DEFAULT);
+        inTag = inTag && text[i] != '>';
+    }
+    SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(start));
+    SendScintilla(SCI_SETSTYLINGEX, static_cast<unsigned long>(length), styles.constData());
 }
 
 qint64 MemoWidget::selectionEnd() const {

@@ -43,6 +43,7 @@ protected:
 
 private:
     void setUpEditor();
+    void styleShortRuns(int position);
     // Gives the editor's document the lexer that the highlighting calls for. The lexer belongs
     // to the document: a document swapped in needs it again.
     void applyHighlighting();

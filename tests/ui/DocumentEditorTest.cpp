@@ -100,7 +100,7 @@ TEST(DocumentEditor, LoadKeepsEveryByteAndCannotBeUndone) {
     EXPECT_FALSE(memo.isUndoAvailable());
     memo.undo();
     EXPECT_EQ(memo.documentText(), text);
-    EXPECT_EQ(memo.wrapMode(), QsciScintilla::WrapWord);
+    EXPECT_EQ(memo.wrapMode(), QsciScintilla::WrapWhitespace);
 }
 
 // The settings Scintilla keeps with each document survive a load into a fresh document; the
@@ -146,7 +146,7 @@ TEST(DocumentEditor, FailedLoadLeavesTheEditorAsItWas) {
               std::make_tuple(120, 2, 120, 5));
     EXPECT_EQ(memo.firstVisibleLine(), 100);
     EXPECT_EQ(memo.eolMode(), QsciScintilla::EolWindows);
-    EXPECT_EQ(memo.wrapMode(), QsciScintilla::WrapWord);
+    EXPECT_EQ(memo.wrapMode(), QsciScintilla::WrapWhitespace);
     memo.replaceText(huge);
     EXPECT_EQ(memo.documentText().size(), qsizetype(kHugeText));
 }

@@ -69,6 +69,19 @@ TEST_P(MemoWidgetTest, RowStartsFollowTheDisplayedRowsOfAWrappedLine) {
     }
 }
 
+TEST_P(MemoWidgetTest, ContinuationRowsStartAfterASpaceEvenWhereTagsTouchWords) {
+    QByteArray line;
+    for (int word = 0; word < 12; ++word)
+        line += "<b>alpha</b>beta <i>gamma</i>delta ";
+    setText(line);
+    const std::vector<qint64> rows = displayRowStarts();
+    ASSERT_GE(rows.size(), 4u) << "the line must wrap at this width";
+    for (size_t row = 1; row < rows.size(); ++row) {
+        EXPECT_EQ(line.at(rows[row] - 1), ' ') << "row " << row << " at " << rows[row];
+        EXPECT_NE(line.at(rows[row]), ' ') << "row " << row << " at " << rows[row];
+    }
+}
+
 TEST_P(MemoWidgetTest, InsertingOnAContinuationRowSplitsTheLineThere) {
     setText(wrappedLine + "\r\nnext");
     const std::vector<qint64> rows = displayRowStarts();
