@@ -78,7 +78,9 @@ void InsertAboveCaretRow(benchmark::State& state) {
     auto& editor = editors[{bytes, highlighted}];
     if (!editor) {
         editor = std::make_unique<EditorWithDocument>(bytes, highlighted);
-        insertAboveCaretRow(editor->memo, "<br>");
+        // The first edits after loading finish laying the document out.
+        for (int edit = 0; edit < 3; ++edit)
+            insertAboveCaretRow(editor->memo, "<br>");
     }
     for (auto _ : state)
         insertAboveCaretRow(editor->memo, "<br>");
