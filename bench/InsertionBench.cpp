@@ -24,14 +24,32 @@ QByteArray generatedDocument(qint64 bytes) {
     return document;
 }
 
+// A page of at least `bytes` bytes of the markup above with a style sheet every few screens,
+// the last one at its end.
+QByteArray styledDocument(qint64 bytes) {
+    QByteArray styleSheet = "<style type=\"text/css\">\r\n";
+    for (int rule = 0; rule < 20; ++rule)
+        styleSheet += "  p.note > a:hover { color: #336; margin: 0 auto; } /* a link */\r\n";
+    styleSheet += "</style>\r\n";
+    const QByteArray markup = generatedDocument(16 * 1024);
+    QByteArray document;
+    document.reserve(bytes + markup.size() + styleSheet.size());
+    while (document.size() < bytes)
+        document += markup + styleSheet;
+    return document;
+}
+
 // The editor shown at its usual size, holding a document, the caret a line above its end.
 class EditorWithDocument {
 public:
-    explicit EditorWithDocument(qint64 bytes, bool highlighted = false) {
+    explicit EditorWithDocument(qint64 bytes, bool highlighted = false)
+        : EditorWithDocument(generatedDocument(bytes), highlighted) {}
+
+    EditorWithDocument(const QByteArray& document, bool highlighted) {
         memo.setMarkupHighlighting(highlighted);
         memo.resize(528, 290);
         memo.show();
-        load(generatedDocument(bytes));
+        load(document);
     }
 
     void load(const QByteArray& document) {
@@ -52,6 +70,7 @@ public:
 // large document is the opening's cost, not the insertions'. The editors go before the
 // application object does.
 std::map<std::pair<qint64, bool>, std::unique_ptr<EditorWithDocument>> editors;
+std::map<std::pair<qint64, bool>, std::unique_ptr<EditorWithDocument>> styledEditors;
 
 void InsertAboveCaretRow(benchmark::State& state) {
     const qint64 bytes = state.range(0);
@@ -59,7 +78,9 @@ void InsertAboveCaretRow(benchmark::State& state) {
     auto& editor = editors[{bytes, highlighted}];
     if (!editor) {
         editor = std::make_unique<EditorWithDocument>(bytes, highlighted);
-        insertAboveCaretRow(editor->memo, "<br>");
+        // The first edits after loading finish laying the document out.
+        for (int edit = 0; edit < 3; ++edit)
+            insertAboveCaretRow(editor->memo, "<br>");
     }
     for (auto _ : state)
         insertAboveCaretRow(editor->memo, "<br>");
@@ -68,6 +89,33 @@ void InsertAboveCaretRow(benchmark::State& state) {
 BENCHMARK(InsertAboveCaretRow)
     ->ArgNames({"bytes", "highlighted"})
     ->Args({1 << 20, 0})
+    ->Args({50 << 20, 0})
+    ->Args({50 << 20, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// An insertion in the style sheet at the end of a page, and the repainting of the rows shown
+// that follows it: the lexer styles, and the style sheets are coloured, on those rows alone.
+void InsertInStyleSheetAndRepaint(benchmark::State& state) {
+    const qint64 bytes = state.range(0);
+    auto& editor = styledEditors[{bytes, state.range(1) != 0}];
+    auto insertAndRepaint = [&editor] {
+        insertAboveCaretRow(editor->memo, "em { top: 0 }");
+        editor->memo.viewport()->repaint();
+    };
+    if (!editor) {
+        editor = std::make_unique<EditorWithDocument>(styledDocument(bytes), state.range(1) != 0);
+        // The first edits after loading finish laying the document out.
+        for (int edit = 0; edit < 3; ++edit)
+            insertAndRepaint();
+    }
+    for (auto _ : state)
+        insertAndRepaint();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(InsertInStyleSheetAndRepaint)
+    ->ArgNames({"bytes", "highlighted"})
+    ->Args({1 << 20, 0})
+    ->Args({1 << 20, 1})
     ->Args({50 << 20, 0})
     ->Args({50 << 20, 1})
     ->Unit(benchmark::kMicrosecond);
@@ -96,5 +144,8 @@ BENCHMARK(TableWithTheLargestCount)->Unit(benchmark::kMillisecond)->Iterations(5
 } // namespace
 
 int main(int argc, char** argv) {
-    return runBenchmarks(argc, argv, [] { editors.clear(); });
+    return runBenchmarks(argc, argv, [] {
+        editors.clear();
+        styledEditors.clear();
+    });
 }

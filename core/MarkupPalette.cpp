@@ -34,6 +34,14 @@ Hue hueOf(MarkupClass markupClass) {
         return {165, 0.8};
     case MarkupClass::ScriptNumber:
         return {190, 0.9};
+    case MarkupClass::CssSelector:
+        return {340, 0.8};
+    case MarkupClass::CssProperty:
+        return {45, 0.9};
+    case MarkupClass::CssValue:
+        return {145, 0.8};
+    case MarkupClass::CssAtRule:
+        return {280, 0.75};
     }
     return {0, 0};
 }

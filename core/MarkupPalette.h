@@ -15,14 +15,20 @@ enum class MarkupClass {
     ScriptKeyword,
     ScriptString,
     ScriptNumber,
+    CssSelector,
+    CssProperty,
+    CssValue,
+    CssAtRule,
 };
 
-inline constexpr std::array<MarkupClass, 9> kMarkupClasses{
+inline constexpr std::array<MarkupClass, 13> kMarkupClasses{
     MarkupClass::Tag,           MarkupClass::UnknownTag,
     MarkupClass::Attribute,     MarkupClass::AttributeValue,
     MarkupClass::Comment,       MarkupClass::Entity,
     MarkupClass::ScriptKeyword, MarkupClass::ScriptString,
-    MarkupClass::ScriptNumber,
+    MarkupClass::ScriptNumber,  MarkupClass::CssSelector,
+    MarkupClass::CssProperty,   MarkupClass::CssValue,
+    MarkupClass::CssAtRule,
 };
 
 // The least contrast ratio that every markup colour keeps against the editor's background.

@@ -2,6 +2,7 @@
 
 #include "HtmlVocabulary.h"
 #include "MarkupPalette.h"
+#include "ScintillaColour.h"
 
 #include <QKeyEvent>
 #include <Qsci/qscilexerhtml.h>
@@ -78,16 +79,15 @@ constexpr SharedAttribute kSharedAttributes[] = {
     {QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::SCI_STYLESETBACK},
 };
 
-// Scintilla's colours are 0xBBGGRR, the palette's 0xRRGGBB: the same swap turns either into
-// the other.
-long swapRedAndBlue(long colour) {
-    return (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
-}
-
 } // namespace
 
-MemoWidget::MemoWidget(QWidget* parent) : QsciScintilla(parent) {
+MemoWidget::MemoWidget(QWidget* parent) : QsciScintilla(parent), m_styleSheets(*this) {
     setUpEditor();
+    // Painting tells of new text or rows shown once it has styled them, before it draws them.
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (m_highlighting && (updated & (SC_UPDATE_CONTENT | SC_UPDATE_V_SCROLL)))
+            m_styleSheets.colourRowsShown();
+    });
 }
 
 void MemoWidget::setUpEditor() {
@@ -261,10 +261,12 @@ void MemoWidget::setMarkupHighlighting(bool on) {
         return;
     m_highlighting = on;
     applyHighlighting();
-    if (on)
+    if (on) {
         colourMarkup();
-    else
+    } else {
         SendScintilla(SCI_CLEARDOCUMENTSTYLE); // styled as plain text again, as it was
+        m_styleSheets.clear();
+    }
 }
 
 void MemoWidget::applyHighlighting() {
@@ -277,6 +279,15 @@ void MemoWidget::applyHighlighting() {
     SendScintilla(SCI_SETKEYWORDS, 0UL, htmlElementAndAttributeNames());
     SendScintilla(SCI_SETKEYWORDS, 1UL, javaScriptKeywords());
     SendScintilla(SCI_SETKEYWORDS, 5UL, declarationKeywords());
+    // Painting with a new lexer or document tells of no new text: colour the style sheets
+    // shown once the events at hand have run.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_highlighting)
+                m_styleSheets.colourRowsShown();
+        },
+        Qt::QueuedConnection);
 }
 
 void MemoWidget::colourMarkup() {
@@ -304,6 +315,7 @@ void MemoWidget::colourMarkup() {
     for (const StyledClass& styled : kStyledClasses)
         SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(styled.style),
                       swapRedAndBlue(markupColour(styled.markupClass, background)));
+    m_styleSheets.setColours(background);
 }
 
 bool MemoWidget::event(QEvent* event) {

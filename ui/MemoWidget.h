@@ -2,6 +2,7 @@
 
 #include "CaretRowInsertion.h"
 #include "DocumentSession.h"
+#include "StyleSheetColouring.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -47,9 +48,10 @@ private:
     // Gives the editor's document the lexer that the highlighting calls for. The lexer belongs
     // to the document: a document swapped in needs it again.
     void applyHighlighting();
-    // Gives every style the default style's font and colours, then each markup class its
-    // colour on the background.
+    // Gives every style the default style's font and colours, then each markup class, the
+    // parts of style sheets included, its colour on the background.
     void colourMarkup();
 
     bool m_highlighting = false;
+    StyleSheetColouring m_styleSheets;
 };

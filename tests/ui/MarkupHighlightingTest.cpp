@@ -45,6 +45,30 @@ const Sample samples[] = {
     {"Text", std::nullopt},
 };
 
+// A style sheet among markup, and a "<style" that is no tag but part of a comment.
+const QByteArray styledPage = "<!-- <style> --><p>before { color: red }</p>\r\n"
+                              "<style type=\"text/css\">\r\n"
+                              "/* note */ @media print {\r\n"
+                              "  h1.title > a:hover { margin: 0 auto; }\r\n"
+                              "}\r\n"
+                              "</style>\r\n"
+                              "<p>after: { x }</p>\r\n";
+
+const Sample styleSheetSamples[] = {
+    {"before", std::nullopt},
+    {"color: red", std::nullopt},
+    {"type=", std::nullopt},
+    {"/* note", MarkupClass::Comment},
+    {"@media", MarkupClass::CssAtRule},
+    {"print", MarkupClass::CssValue},
+    {"h1.title", MarkupClass::CssSelector},
+    {"a:hover", MarkupClass::CssSelector},
+    {"margin", MarkupClass::CssProperty},
+    {"0 auto", MarkupClass::CssValue},
+    {"</style", std::nullopt},
+    {"after", std::nullopt},
+};
+
 quint32 fromScintilla(long colour) {
     return static_cast<quint32>((colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF));
 }
@@ -86,6 +110,39 @@ std::vector<long> caretPlace(const MemoWidget& memo) {
     return {caret, send(memo, Base::SCI_POINTXFROMPOSITION, 0, caret),
             send(memo, Base::SCI_POINTYFROMPOSITION, 0, caret),
             send(memo, Base::SCI_GETFIRSTVISIBLELINE)};
+}
+
+// The colour that an indicator gives the text at `position` over its style, if one does.
+std::optional<quint32> overlaidColourAt(const MemoWidget& memo, qint64 position) {
+    const auto on = static_cast<unsigned long>(
+        send(memo, Base::SCI_INDICATORALLONFOR, static_cast<unsigned long>(position)));
+    if (on == 0)
+        return std::nullopt;
+    int indicator = 0;
+    while ((on >> indicator & 1) == 0)
+        ++indicator;
+    EXPECT_EQ(on, 1UL << indicator) << "one indicator at " << position;
+    EXPECT_EQ(send(memo, Base::SCI_INDICGETSTYLE, static_cast<unsigned long>(indicator)),
+              Base::INDIC_TEXTFORE);
+    return fromScintilla(send(memo, Base::SCI_INDICGETFORE, static_cast<unsigned long>(indicator)));
+}
+
+// Whether the style sheet of styledPage, placed at `offset`, shows in its colours on
+// `background`, and everything around it in none.
+void expectStyleSheetColoured(const MemoWidget& memo, qint64 offset, quint32 background) {
+    for (const Sample& sample : styleSheetSamples) {
+        SCOPED_TRACE(sample.startsWith);
+        const qint64 at = offset + styledPage.indexOf(sample.startsWith);
+        const std::optional<quint32> colour = overlaidColourAt(memo, at);
+        if (!sample.markupClass) {
+            EXPECT_EQ(colour, std::nullopt);
+            continue;
+        }
+        EXPECT_EQ(colour, markupColour(*sample.markupClass, background));
+        if (colour) {
+            EXPECT_GE(contrastRatio(*colour, background), kMinimumMarkupContrast);
+        }
+    }
 }
 
 // Lexes the whole text now, as painting would lex the rows shown.
@@ -145,10 +202,23 @@ TEST_F(MarkupHighlightingWindowTest, ColoursEveryClassReadablyOnEveryTheme) {
     }
 }
 
+TEST_F(MarkupHighlightingWindowTest, ColoursTheStyleSheetReadablyOnEveryTheme) {
+    memo()->replaceText(page + styledPage);
+    item("Highlight1")->trigger();
+    for (const Theme& theme : themes()) {
+        SCOPED_TRACE(theme.caption);
+        item(theme.itemName)->trigger();
+        QCoreApplication::processEvents();
+        memo()->grab();
+        expectStyleSheetColoured(*memo(), page.size(), theme.background);
+    }
+}
+
 TEST_F(MarkupHighlightingWindowTest, TogglingLeavesTextCaretAndPlainLookAsTheyWere) {
     focusEditor();
     item("N6")->trigger(); // yellow on blue
-    memo()->replaceText(page + page + page);
+    const QByteArray text = page + styledPage + page;
+    memo()->replaceText(text);
     memo()->SendScintilla(Base::SCI_SETCARETPERIOD, 0UL); // a caret that does not blink
     memo()->SendScintilla(Base::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(page.size() + 9));
     QCoreApplication::processEvents();
@@ -162,8 +232,10 @@ TEST_F(MarkupHighlightingWindowTest, TogglingLeavesTextCaretAndPlainLookAsTheyWe
     QCoreApplication::processEvents();
     EXPECT_NE(memo()->grab().toImage(), plain) << "the markup is coloured";
     EXPECT_EQ(styleAt(*memo(), 0), QsciLexerHTML::SGMLDefault) << "the rows shown are lexed";
-    EXPECT_EQ(memo()->documentText(), page + page + page);
+    EXPECT_EQ(memo()->documentText(), text);
     EXPECT_EQ(caretPlace(*memo()), caret);
+    EXPECT_TRUE(overlaidColourAt(*memo(), page.size() + styledPage.indexOf("h1.title")))
+        << "the style sheet is coloured";
 
     item("Highlight1")->trigger();
     QCoreApplication::processEvents();
@@ -173,9 +245,13 @@ TEST_F(MarkupHighlightingWindowTest, TogglingLeavesTextCaretAndPlainLookAsTheyWe
     for (int style : {0, int(Base::STYLE_DEFAULT), int(Base::STYLE_CONTROLCHAR)})
         styles.push_back(settingsOf(*memo(), style));
     EXPECT_EQ(styles, plainStyles);
-    for (qint64 position = 0; position < memo()->documentText().size(); ++position)
+    for (qint64 position = 0; position < memo()->documentText().size(); ++position) {
         ASSERT_EQ(styleAt(*memo(), position), 0) << "styled as plain text again at " << position;
-    EXPECT_EQ(memo()->documentText(), page + page + page);
+        ASSERT_EQ(send(*memo(), Base::SCI_INDICATORALLONFOR, static_cast<unsigned long>(position)),
+                  0)
+            << "no colour laid over the text at " << position;
+    }
+    EXPECT_EQ(memo()->documentText(), text);
     EXPECT_EQ(caretPlace(*memo()), caret);
 }
 
@@ -225,6 +301,45 @@ TEST_F(HighlightedEditorTest, ALoadedDocumentIsHighlightedToo) {
     memo.replaceText("<b>bold</b>");
     colourise(memo);
     EXPECT_EQ(styleAt(memo, 0), QsciLexerHTML::Tag);
+}
+
+TEST_F(HighlightedEditorTest, ColoursTheStyleSheetsOfTheRowsShownAsTheyComeIntoView) {
+    QByteArray filler;
+    for (int line = 0; line < 3000; ++line)
+        filler += "<p>a paragraph</p>\r\n";
+    const QByteArray text = styledPage + filler + styledPage;
+    const qint64 lastSheet = styledPage.size() + filler.size();
+    memo.replaceText(text);
+    memo.resize(400, 300);
+    memo.show();
+    memo.grab();
+    expectStyleSheetColoured(memo, 0, 0xFFFFFF);
+    EXPECT_EQ(overlaidColourAt(memo, lastSheet + styledPage.indexOf("h1.title")), std::nullopt)
+        << "a style sheet far below the rows shown waits until it shows";
+
+    send(memo, Base::SCI_DOCUMENTEND);
+    memo.grab();
+    expectStyleSheetColoured(memo, lastSheet, 0xFFFFFF);
+
+    // Typed text takes its colours at once.
+    const qint64 typedAt = lastSheet + styledPage.indexOf("}\r\n</style");
+    send(memo, Base::SCI_GOTOPOS, static_cast<unsigned long>(typedAt));
+    memo.SendScintilla(Base::SCI_ADDTEXT, 14UL, "em { top: 0 }\n");
+    memo.grab();
+    EXPECT_EQ(overlaidColourAt(memo, typedAt), markupColour(MarkupClass::CssSelector, 0xFFFFFF));
+    EXPECT_EQ(overlaidColourAt(memo, typedAt + 5),
+              markupColour(MarkupClass::CssProperty, 0xFFFFFF));
+}
+
+TEST_F(HighlightedEditorTest, ColoursTheStyleSheetShownWhenSwitchedOn) {
+    memo.setMarkupHighlighting(false);
+    memo.replaceText(styledPage);
+    memo.show();
+    memo.grab();
+    memo.setMarkupHighlighting(true);
+    QCoreApplication::processEvents();
+    memo.grab();
+    expectStyleSheetColoured(memo, 0, 0xFFFFFF);
 }
 
 TEST_F(HighlightedEditorTest, EveryTagOfTheAddMenuIsAKnownTag) {
