@@ -83,11 +83,6 @@ constexpr SharedAttribute kSharedAttributes[] = {
 
 MemoWidget::MemoWidget(QWidget* parent) : QsciScintilla(parent), m_styleSheets(*this) {
     setUpEditor();
-    // Painting tells of new text or rows shown once it has styled them, before it draws them.
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-        if (m_highlighting && (updated & (SC_UPDATE_CONTENT | SC_UPDATE_V_SCROLL)))
-            m_styleSheets.colourRowsShown();
-    });
 }
 
 void MemoWidget::setUpEditor() {
@@ -114,6 +109,12 @@ void MemoWidget::setUpEditor() {
     // Room for the widths of a document's common words and tags (see styleShortRuns).
     SendScintilla(SCI_SETPOSITIONCACHE, 16384UL);
     connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this, &MemoWidget::styleShortRuns);
+    // With markup highlighted, painting tells of new text or rows shown once it has styled
+    // them, before it draws them: the style sheets on those rows are coloured then.
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (m_highlighting && (updated & (SC_UPDATE_CONTENT | SC_UPDATE_V_SCROLL)))
+            m_styleSheets.colourRowsShown();
+    });
 }
 
 void MemoWidget::styleShortRuns(int position) {
