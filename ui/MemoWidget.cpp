@@ -8,7 +8,6 @@
 #include <Qsci/qscilexerhtml.h>
 
 #include <limits>
-#include <utility>
 
 namespace {
 
@@ -62,14 +61,14 @@ constexpr StyledClass kStyledClasses[] = {
 // The HTML lexer's styles all lie below this number.
 constexpr unsigned long kLexerStyleCount = 128;
 
-// What every style of the lexer takes from the default style besides its face: each as the
-// message that reads it and the one that sets it.
-struct SharedAttribute {
+// A setting of Scintilla's, as the message that reads it and the message that sets it.
+struct SettingMessages {
     unsigned int get;
     unsigned int set;
 };
 
-constexpr SharedAttribute kSharedAttributes[] = {
+// What every style of the lexer takes from the default style besides its face.
+constexpr SettingMessages kSharedAttributes[] = {
     {QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, QsciScintillaBase::SCI_STYLESETSIZEFRACTIONAL},
     {QsciScintillaBase::SCI_STYLEGETWEIGHT, QsciScintillaBase::SCI_STYLESETWEIGHT},
     {QsciScintillaBase::SCI_STYLEGETITALIC, QsciScintillaBase::SCI_STYLESETITALIC},
@@ -77,6 +76,16 @@ constexpr SharedAttribute kSharedAttributes[] = {
     {QsciScintillaBase::SCI_STYLEGETCHARACTERSET, QsciScintillaBase::SCI_STYLESETCHARACTERSET},
     {QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::SCI_STYLESETFORE},
     {QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::SCI_STYLESETBACK},
+};
+
+// The settings that Scintilla keeps with each document rather than with the editor.
+constexpr SettingMessages kDocumentSettings[] = {
+    {QsciScintillaBase::SCI_GETCODEPAGE, QsciScintillaBase::SCI_SETCODEPAGE},
+    {QsciScintillaBase::SCI_GETEOLMODE, QsciScintillaBase::SCI_SETEOLMODE},
+    {QsciScintillaBase::SCI_GETLINEENDTYPESALLOWED, QsciScintillaBase::SCI_SETLINEENDTYPESALLOWED},
+    {QsciScintillaBase::SCI_GETTABWIDTH, QsciScintillaBase::SCI_SETTABWIDTH},
+    {QsciScintillaBase::SCI_GETINDENT, QsciScintillaBase::SCI_SETINDENT},
+    {QsciScintillaBase::SCI_GETUSETABS, QsciScintillaBase::SCI_SETUSETABS},
 };
 
 } // namespace
@@ -195,21 +204,6 @@ QByteArrayView MemoWidget::documentText() const {
 qint64 MemoWidget::capacity() const {
     return std::numeric_limits<int>::max();
 }
-
-namespace {
-
-// The settings that Scintilla keeps with each document rather than with the editor, as pairs of
-// the message that reads one and the message that sets it.
-constexpr std::pair<unsigned int, unsigned int> kDocumentSettings[] = {
-    {QsciScintillaBase::SCI_GETCODEPAGE, QsciScintillaBase::SCI_SETCODEPAGE},
-    {QsciScintillaBase::SCI_GETEOLMODE, QsciScintillaBase::SCI_SETEOLMODE},
-    {QsciScintillaBase::SCI_GETLINEENDTYPESALLOWED, QsciScintillaBase::SCI_SETLINEENDTYPESALLOWED},
-    {QsciScintillaBase::SCI_GETTABWIDTH, QsciScintillaBase::SCI_SETTABWIDTH},
-    {QsciScintillaBase::SCI_GETINDENT, QsciScintillaBase::SCI_SETINDENT},
-    {QsciScintillaBase::SCI_GETUSETABS, QsciScintillaBase::SCI_SETUSETABS},
-};
-
-} // namespace
 
 void MemoWidget::replaceText(const QByteArray& text) {
     // The text goes into a fresh document of a hidden editor of its own, which lays nothing out,
