@@ -1,5 +1,6 @@
 #include "PreviewPane.h"
 
+#include "Failures.h"
 #include "PreviewBrowser.h"
 #include "PreviewModule.h"
 
@@ -16,11 +17,23 @@ PreviewPane::PreviewPane(QWidget* parent)
 
 void PreviewPane::showFile(const QByteArray& path) {
     const QUrl url = fileUrl(path);
+    browser().showUrl(url);
+}
+
+void PreviewPane::prepare() {
+    try {
+        browser();
+    } catch (const Failure&) {
+        // The next showFile tries again and reports why the preview cannot start.
+    }
+}
+
+PreviewBrowser& PreviewPane::browser() {
     if (!m_browser) {
         m_browser = PreviewModule::createBrowser(m_moduleFile, this);
         layout()->addWidget(m_browser);
     }
-    m_browser->showUrl(url);
+    return *m_browser;
 }
 
 QUrl PreviewPane::fileUrl(const QByteArray& path) {

@@ -19,6 +19,11 @@ public:
     // it cannot, this throws a Failure and the next call tries again.
     void showFile(const QByteArray& path);
 
+    // Loads the browser's module and makes the browser, showing nothing yet, so that the first
+    // file shown does not wait for them. A module that cannot be loaded is left silently for
+    // the next showFile to load and report.
+    void prepare();
+
     // The browser module to load; by default the program's own.
     void setModuleFile(const QString& file) { m_moduleFile = file; }
 
@@ -27,6 +32,9 @@ public:
     static QUrl fileUrl(const QByteArray& path);
 
 private:
+    // Loads the module and makes the browser unless it exists; throws a Failure when it cannot.
+    PreviewBrowser& browser();
+
     QString m_moduleFile;
     PreviewBrowser* m_browser = nullptr;
 };

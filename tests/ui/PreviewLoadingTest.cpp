@@ -1,6 +1,7 @@
-// A program that has shown no preview has loaded no part of the browser engine and made no
-// OpenGL context for it; the first preview loads the engine's module and shows the file. Alone
-// in its own test program, since any other window test may load the engine first.
+// A program without a document loads no part of the browser engine and makes no OpenGL context
+// for it; once a document exists and the window is idle, the engine's module is loaded, so the
+// first preview only shows the file. Alone in its own test program, since any other window test
+// may load the engine first.
 
 #include "FileHelpers.h"
 #include "Pagequill.h"
@@ -22,9 +23,28 @@ bool mapped(const QString& name) {
     return maps.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(maps.readAll()).contains(name);
 }
 
-TEST(PreviewLoading, TheEngineLoadsWithTheFirstPreview) {
-    const QString module =
-        QFileInfo(QStringLiteral(PAGEQUILL_BUILT_PREVIEW_MODULE)).canonicalFilePath();
+// The built module, as the program's own rule finds it.
+QString builtModule() {
+    return QFileInfo(QStringLiteral(PAGEQUILL_BUILT_PREVIEW_MODULE)).canonicalFilePath();
+}
+
+// First in this program: a later test loads the engine, which stays loaded.
+TEST(PreviewLoading, StartWithoutADocumentNeverLoadsTheEngine) {
+    const QString module = builtModule();
+    ASSERT_FALSE(module.isEmpty());
+    TForm1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::qWait(2000); // well past the moment a document would have had the engine loaded
+
+    EXPECT_FALSE(mapped(module));
+    EXPECT_FALSE(mapped(QStringLiteral("libQt6WebEngine")));
+    EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
+    EXPECT_EQ(previewWebView(), nullptr);
+}
+
+TEST(PreviewLoading, ADocumentLoadsTheEngineBeforeTheFirstPreview) {
+    const QString module = builtModule();
     ASSERT_FALSE(module.isEmpty());
     QTemporaryDir folder;
     const QByteArray path = QFile::encodeName(folder.filePath(QStringLiteral("page.htm")));
@@ -34,21 +54,21 @@ TEST(PreviewLoading, TheEngineLoadsWithTheFirstPreview) {
     form.setDocumentArgument(path);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    QCoreApplication::sendPostedEvents();
     auto* pages = form.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-    ASSERT_TRUE(pages->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages->isEnabled(); }));
 
-    EXPECT_FALSE(mapped(module));
-    EXPECT_FALSE(mapped(QStringLiteral("libQt6WebEngine")));
-    EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
+    // Once the window is idle, with no page change yet, the program's own rule has found and
+    // loaded the module that this build made; the browser shows nothing yet.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mapped(module); }, 20000));
+    EXPECT_TRUE(mapped(QStringLiteral("libQt6WebEngineCore")));
+    EXPECT_EQ(pages->currentIndex(), 1);
+    QWidget* view = previewWebView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(previewUrl(view).isEmpty());
 
     QTest::keyClick(pages, Qt::Key_Tab, Qt::ControlModifier);
     ASSERT_EQ(pages->currentIndex(), 0);
-    // The program's own rule found the module that this build made.
-    EXPECT_TRUE(mapped(module));
-    EXPECT_TRUE(mapped(QStringLiteral("libQt6WebEngineCore")));
-    QWidget* view = previewWebView();
-    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(previewWebView(), view);
     EXPECT_EQ(previewUrl(view), QUrl::fromLocalFile(QFile::decodeName(path)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return previewTitle(view) == "Loaded"; }, 20000));
 }

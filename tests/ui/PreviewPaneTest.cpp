@@ -1,6 +1,7 @@
 // The preview is handed a file: URL of the whole path, resolved against the current directory
-// at the moment of showing; the browser engine starts only with the first file shown, and a
-// module that cannot be loaded is a failure that the next showing tries again.
+// at the moment of showing; the browser engine starts with the first file shown or when the pane
+// is prepared for it, and a module that cannot be loaded is a failure that the next showing
+// tries again and reports.
 
 #include "PreviewPane.h"
 #include "CurrentDirectory.h"
@@ -94,9 +95,24 @@ TEST_F(PreviewPaneShowing, BrowserStartsWithTheFirstFileShown) {
     EXPECT_TRUE(shows(view, "first"));
 }
 
+TEST_F(PreviewPaneShowing, PreparedBrowserShowsNothingUntilTheFirstFile) {
+    pane.prepare();
+    QWidget* view = previewWebView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(previewUrl(view).isEmpty());
+    pane.prepare(); // already made: the same browser
+    const QByteArray path = page("prepared", "<p>shown</p>");
+    pane.showFile(path);
+    EXPECT_EQ(previewWebView(), view);
+    EXPECT_TRUE(shows(view, "prepared"));
+}
+
+// Preparing with a module that cannot be loaded says nothing; each showing still reports it.
 TEST_F(PreviewPaneShowing, ModuleThatCannotBeLoadedFailsAndTheNextShowingTriesAgain) {
     const QString missing = folder.filePath(QStringLiteral("missing/pagequill_preview.so"));
     pane.setModuleFile(missing);
+    EXPECT_NO_THROW(pane.prepare());
+    EXPECT_EQ(previewWebView(), nullptr);
     const QByteArray path = page("later", "<p>shown at the second try</p>");
     for (int showing = 0; showing < 2; ++showing) {
         const QByteArray message = failureOf<Failure>([&] { pane.showFile(path); });

@@ -118,6 +118,10 @@ TEST_F(PreviewWindowTest, PreviewThatCannotStartIsReportedAndTheDocumentStaysAsI
     preview->setModuleFile(missing);
     const QByteArray path = document("page.htm", "<p>saved</p>");
     startWith(path);
+    // Once idle, the window tried to load the module ahead of the first preview and said
+    // nothing; the page change below reports.
+    QTest::qWait(1000);
+    EXPECT_EQ(previewWebView(), nullptr);
     memo->replaceText("<p>typed</p>");
     QString report;
     withAnswers({readReport(report)}, [&] { changePage(); });
