@@ -81,8 +81,7 @@ def one_run(session, program, document):
     later page change that shows it."""
     with Screen(session.display) as screen:
         started = time.monotonic()
-        process = session.start([program, str(document)], "program")
-        try:
+        with session.running([program, str(document)], "program") as process:
             watch_until_idle(screen, process, started)
             area = screen.geometry(screen.windows_of(process.pid)[0])
             to_editing = page_change(screen, area, EDITOR_WHITE)
@@ -96,9 +95,6 @@ def one_run(session, program, document):
             wait_until_quiet(process.pid)
             later = page_change(screen, area, LATER_COLOUR)
             return to_editing, first, to_editing + first, later
-        finally:
-            session.end(process)
-            session.processes.remove(process)
 
 
 def main():

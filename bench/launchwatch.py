@@ -108,12 +108,8 @@ def watch(session, command, timeout=TIMEOUT):
     Launch figures."""
     with Screen(session.display) as screen:
         started = time.monotonic()
-        process = session.start(command, "program")
-        try:
+        with session.running(command, "program") as process:
             return watch_until_idle(screen, process, started, timeout)
-        finally:
-            session.end(process)
-            session.processes.remove(process)
 
 
 def watch_until_idle(screen, process, started, timeout=TIMEOUT):

@@ -56,8 +56,7 @@ def one_run(session, program, document, keys):
     processor 0.3 s after the last one."""
     with Screen(session.display) as screen:
         started = time.monotonic()
-        process = session.start([program, str(document)], "program")
-        try:
+        with session.running([program, str(document)], "program") as process:
             watch_until_idle(screen, process, started)
             window = screen.windows_of(process.pid)[0]
             area = screen.geometry(window)
@@ -73,9 +72,6 @@ def one_run(session, program, document, keys):
             used = processor_seconds(process.pid)
             time.sleep(0.3)
             return latencies, processor_seconds(process.pid) > used
-        finally:
-            session.end(process)
-            session.processes.remove(process)
 
 
 def main():

@@ -1,6 +1,7 @@
 """A private X display with a window manager, and the key presses, clicks and window look-ups
 that drive a program inside it through xdotool, as a user at a desktop would."""
 
+import contextlib
 import os
 import re
 import subprocess
@@ -104,6 +105,16 @@ class XSession:
         log.close()
         self.processes.append(process)
         return process
+
+    @contextlib.contextmanager
+    def running(self, command, log_name, cwd=None):
+        """Starts `command` for the length of a `with` block, and ends it when the block ends."""
+        process = self.start(command, log_name, cwd)
+        try:
+            yield process
+        finally:
+            self.end(process)
+            self.processes.remove(process)
 
     @staticmethod
     def end(process):
