@@ -1,5 +1,7 @@
 #include "WebPreviewBrowser.h"
 
+#include "PreviewPage.h"
+
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -10,6 +12,7 @@ WebPreviewBrowser::WebPreviewBrowser(QWidget* parent)
     : PreviewBrowser(parent), m_view(std::make_unique<QWebEngineView>()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_view->setPage(new PreviewPage(m_view.get()));
     connect(m_view.get(), &QWebEngineView::loadFinished, this, &WebPreviewBrowser::restorePlace);
     connect(m_view->page(), &QWebEnginePage::renderProcessTerminated, this,
             [this] { m_placeLost = true; });

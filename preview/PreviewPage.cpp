@@ -1,0 +1,3 @@
+#include "PreviewPage.h"
+
+PreviewPage::PreviewPage(QObject* parent) : QWebEnginePage(parent) {}
