@@ -6,6 +6,7 @@
 #include "ChildProcess.h"
 #include "Failures.h"
 #include "FileHelpers.h"
+#include "InPlaceWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -334,10 +335,11 @@ TEST_P(SavesKeep, WhatTheFileIs) {
         GTEST_SKIP() << "this machine cannot make the file (root, file system)";
     writeDocumentFile(*path, "new text");
     GetParam().expectKept(base);
-    EXPECT_EQ(
-        QDir(folder.path())
-            .entryList(QStringList{QStringLiteral(".pagequill*")}, QDir::Files | QDir::Hidden),
-        QStringList());
+    EXPECT_EQ(QDir(folder.path())
+                  .entryList(QStringList{QStringLiteral(".pagequill*"),
+                                         QStringLiteral("*.pagequill-backup-*")},
+                             QDir::Files | QDir::Hidden),
+              QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -459,6 +461,94 @@ TEST_F(DocumentFile, ShortWriteInPlaceLeavesTheOldContentWhole) {
     EXPECT_EQ(statusOf(path).st_nlink, 2u);
 }
 
+// Faults of an in-place write after its backup is made: the steps that follow are replaced by
+// ones that fail the way a full disk or a dying disk does.
+struct InPlaceFault {
+    const char* name;
+    InPlaceSteps steps;
+    bool crashes;    // the process ends in the write, as in a crash
+    bool backupKept; // a backup beside the document holds the old content afterwards
+    QByteArray failure;
+    QByteArray left; // the document's content afterwards
+};
+
+void PrintTo(const InPlaceFault& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Truncates the file and writes part of the text, then fails.
+void failAfterTruncating(int fd, QByteArrayView text) {
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.data(), 4, 0) != 4)
+        std::abort();
+    throw EWriteError();
+}
+
+void crashAfterTruncating(int fd, QByteArrayView text) {
+    try {
+        failAfterTruncating(fd, text);
+    } catch (const EWriteError&) {
+        ::_exit(0);
+    }
+}
+
+bool failToPutBack(int, int, qint64) {
+    return false;
+}
+
+class InPlaceFaults : public DocumentFile, public testing::WithParamInterface<InPlaceFault> {
+protected:
+    QStringList backups() const {
+        return QDir(folder.path())
+            .entryList(QStringList{QStringLiteral(".page.htm.pagequill-backup-*")},
+                       QDir::Files | QDir::Hidden);
+    }
+};
+
+TEST_P(InPlaceFaults, LeaveTheOldContentWholeOrNamed) {
+    const InPlaceFault& c = GetParam();
+    const QByteArray path = pathOf("page.htm");
+    putFile(path, "the document as last saved");
+    const auto overwrite = [&] {
+        const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+        overwriteKeepingOldContent(path, fd, "the new text", c.steps);
+    };
+    QByteArray failure;
+    if (c.crashes)
+        failureInChild([] { return true; }, overwrite);
+    else
+        failure = failureOf<EWriteError>(overwrite);
+    EXPECT_EQ(fileBytes(path), c.left);
+    const QStringList kept = backups();
+    ASSERT_EQ(kept.size(), c.backupKept ? 1 : 0);
+    if (!c.backupKept)
+        return;
+    const QByteArray backup = pathOf(QFile::encodeName(kept.first()));
+    EXPECT_EQ(fileBytes(backup), "the document as last saved");
+    if (!c.crashes) {
+        EXPECT_EQ(failure, c.failure + backup);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InPlaceFaults,
+    testing::Values(
+        InPlaceFault{"WriteFailsAfterTruncating",
+                     {failAfterTruncating, kInPlaceSteps.putBack},
+                     false,
+                     false,
+                     "Stream write error",
+                     "the document as last saved"},
+        InPlaceFault{"PuttingBackFails",
+                     {failAfterTruncating, failToPutBack},
+                     false,
+                     true,
+                     "Stream write error: the file's previous content is kept in ",
+                     "the "},
+        InPlaceFault{
+            "CrashInTheWrite", {crashAfterTruncating, failToPutBack}, true, true, {}, "the "},
+        InPlaceFault{"Succeeds", kInPlaceSteps, false, false, "<none>", "the new text"}),
+    [](const testing::TestParamInfo<InPlaceFault>& info) { return info.param.name; });
+
 // Saves that replace-and-rename cannot make keep the file, run as a process that lacks the
 // right: another user, or root without the right to rename other users' files in a sticky
 // folder. The file must keep its owner and stay the same file, or keep its old content when
@@ -494,8 +584,16 @@ TEST_P(InPlaceSaves, KeepTheFile) {
     ASSERT_EQ(::chmod(path.constData(), c.fileMode), 0);
     const ino_t inode = statusOf(path).st_ino;
 
+    // A state folder that the process may write in, for backups its document's folder cannot
+    // hold.
+    const QByteArray state = pathOf("state");
+    ASSERT_EQ(::mkdir(state.constData(), 0700), 0);
+    ASSERT_EQ(::chmod(state.constData(), 0777), 0);
     const QByteArray failure = failureInChild(
-        [&] { return c.asNobody ? becomeUser(kNobody) : dropCapability(CAP_FOWNER); },
+        [&] {
+            ::setenv("XDG_STATE_HOME", state.constData(), 1);
+            return c.asNobody ? becomeUser(kNobody) : dropCapability(CAP_FOWNER);
+        },
         [&] {
             std::optional<FileSizeLimit> limit;
             if (c.fileSizeLimit)
@@ -511,6 +609,8 @@ TEST_P(InPlaceSaves, KeepTheFile) {
     EXPECT_EQ(statusOf(path).st_mode & 07777, c.fileMode);
     EXPECT_EQ(QDir(QFile::decodeName(shared)).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("page.htm")});
+    EXPECT_EQ(QDir(QFile::decodeName(state + "/pagequill")).entryList(QDir::Files | QDir::Hidden),
+              QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -523,6 +623,10 @@ INSTANTIATE_TEST_SUITE_P(
         InPlaceSave{"ShortWriteInAFolderThatCannotHoldATemporaryFile", 0755, kOtherUser, 0666, true,
                     1024, "Stream write error"},
         InPlaceSave{"ShortWriteInAStickyFolder", 01777, kOtherUser, 0644, false, 1024,
+                    "Stream write error"},
+        // The backup goes to the state folder.
+        InPlaceSave{"FolderThatCannotHoldABackup", 0555, kOtherUser, 0666, true, 0, "<none>"},
+        InPlaceSave{"ShortWriteInAFolderThatCannotHoldABackup", 0555, kOtherUser, 0666, true, 1024,
                     "Stream write error"}),
     [](const testing::TestParamInfo<InPlaceSave>& info) { return info.param.name; });
 
