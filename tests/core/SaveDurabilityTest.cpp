@@ -12,6 +12,7 @@
 #include "DocumentFile.h"
 #include "FileDescriptor.h"
 #include "FileHelpers.h"
+#include "OpenDescriptors.h"
 #include "ScratchFile.h"
 
 #include <QDir>
@@ -41,32 +42,6 @@ struct Journal {
 };
 
 Journal journal;
-
-QByteArray pathOfDescriptor(int fd) {
-    QByteArray target(4096, Qt::Uninitialized);
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
-    const ssize_t size = ::readlink(link.constData(), target.data(), size_t(target.size()));
-    return size < 0 ? QByteArray() : target.left(size);
-}
-
-QSet<int> openDescriptors() {
-    QSet<int> found;
-    const QStringList names = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files);
-    for (const QString& name : names)
-        found.insert(name.toInt());
-    return found;
-}
-
-// The descriptors open now, beyond those kept, that a helper program would inherit.
-QByteArrayList inheritableDescriptors(const QSet<int>& kept) {
-    QByteArrayList found;
-    for (const int fd : openDescriptors()) {
-        const int flags = ::fcntl(fd, F_GETFD);
-        if (!kept.contains(fd) && flags >= 0 && !(flags & FD_CLOEXEC))
-            found.append(pathOfDescriptor(fd));
-    }
-    return found;
-}
 
 // The name of `path` below the journal's folder with its random part starred, "<folder>" for
 // the folder itself; empty when it lies elsewhere.
