@@ -19,11 +19,16 @@ inline QByteArray pathOfDescriptor(int fd) {
     return size < 0 ? QByteArray() : target.left(size);
 }
 
+// The descriptors open now; not the one that listing them used, closed since.
 inline QSet<int> openDescriptors() {
     QSet<int> found;
-    const QStringList names = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files);
-    for (const QString& name : names)
-        found.insert(name.toInt());
+    const QStringList names =
+        QDir(QStringLiteral("/proc/self/fd"))
+            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (::fcntl(name.toInt(), F_GETFD) >= 0)
+            found.insert(name.toInt());
+    }
     return found;
 }
 
