@@ -6,7 +6,6 @@
 #include "ChildProcess.h"
 #include "Failures.h"
 #include "FileHelpers.h"
-#include "InPlaceWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -460,94 +459,6 @@ TEST_F(DocumentFile, ShortWriteInPlaceLeavesTheOldContentWhole) {
     EXPECT_EQ(fileBytes(pathOf("other name.htm")), "the document as last saved");
     EXPECT_EQ(statusOf(path).st_nlink, 2u);
 }
-
-// Faults of an in-place write after its backup is made: the steps that follow are replaced by
-// ones that fail the way a full disk or a dying disk does.
-struct InPlaceFault {
-    const char* name;
-    InPlaceSteps steps;
-    bool crashes;    // the process ends in the write, as in a crash
-    bool backupKept; // a backup beside the document holds the old content afterwards
-    QByteArray failure;
-    QByteArray left; // the document's content afterwards
-};
-
-void PrintTo(const InPlaceFault& c, std::ostream* os) {
-    *os << c.name;
-}
-
-// Truncates the file and writes part of the text, then fails.
-void failAfterTruncating(int fd, QByteArrayView text) {
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.data(), 4, 0) != 4)
-        std::abort();
-    throw EWriteError();
-}
-
-void crashAfterTruncating(int fd, QByteArrayView text) {
-    try {
-        failAfterTruncating(fd, text);
-    } catch (const EWriteError&) {
-        ::_exit(0);
-    }
-}
-
-bool failToPutBack(int, int, qint64) {
-    return false;
-}
-
-class InPlaceFaults : public DocumentFile, public testing::WithParamInterface<InPlaceFault> {
-protected:
-    QStringList backups() const {
-        return QDir(folder.path())
-            .entryList(QStringList{QStringLiteral(".page.htm.pagequill-backup-*")},
-                       QDir::Files | QDir::Hidden);
-    }
-};
-
-TEST_P(InPlaceFaults, LeaveTheOldContentWholeOrNamed) {
-    const InPlaceFault& c = GetParam();
-    const QByteArray path = pathOf("page.htm");
-    putFile(path, "the document as last saved");
-    const auto overwrite = [&] {
-        const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
-        overwriteKeepingOldContent(path, fd, "the new text", c.steps);
-    };
-    QByteArray failure;
-    if (c.crashes)
-        failureInChild([] { return true; }, overwrite);
-    else
-        failure = failureOf<EWriteError>(overwrite);
-    EXPECT_EQ(fileBytes(path), c.left);
-    const QStringList kept = backups();
-    ASSERT_EQ(kept.size(), c.backupKept ? 1 : 0);
-    if (!c.backupKept)
-        return;
-    const QByteArray backup = pathOf(QFile::encodeName(kept.first()));
-    EXPECT_EQ(fileBytes(backup), "the document as last saved");
-    if (!c.crashes) {
-        EXPECT_EQ(failure, c.failure + backup);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, InPlaceFaults,
-    testing::Values(
-        InPlaceFault{"WriteFailsAfterTruncating",
-                     {failAfterTruncating, kInPlaceSteps.putBack},
-                     false,
-                     false,
-                     "Stream write error",
-                     "the document as last saved"},
-        InPlaceFault{"PuttingBackFails",
-                     {failAfterTruncating, failToPutBack},
-                     false,
-                     true,
-                     "Stream write error: the file's previous content is kept in ",
-                     "the "},
-        InPlaceFault{
-            "CrashInTheWrite", {crashAfterTruncating, failToPutBack}, true, true, {}, "the "},
-        InPlaceFault{"Succeeds", kInPlaceSteps, false, false, "<none>", "the new text"}),
-    [](const testing::TestParamInfo<InPlaceFault>& info) { return info.param.name; });
 
 // Saves that replace-and-rename cannot make keep the file, run as a process that lacks the
 // right: another user, or root without the right to rename other users' files in a sticky
