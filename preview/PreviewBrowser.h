@@ -17,7 +17,9 @@ public:
     virtual void showUrl(const QUrl& url) = 0;
 };
 
-// What the preview module offers: it makes the browser.
+// What the preview module offers: it makes the browser. A change to this file or to the
+// browser's interface above raises PAGEQUILL_PREVIEW_INTERFACE_REVISION (preview/CMakeLists.txt),
+// which the module's metadata carries and the program checks before it runs the module.
 class PreviewBrowserFactory {
 public:
     virtual ~PreviewBrowserFactory() = default;
