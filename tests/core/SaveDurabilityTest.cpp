@@ -75,7 +75,11 @@ void note(const char* call, const QByteArray& path, const QByteArray& second = {
 // Records the calls of `action` on `folder`, crashing before call `crashAt` when it is not 0.
 QByteArrayList recorded(const QByteArray& folder, const std::function<void()>& action,
                         int crashAt = 0) {
-    journal = Journal{true, folder, openDescriptors(), crashAt};
+    journal = Journal{};
+    journal.recording = true;
+    journal.folder = folder;
+    journal.descriptorsKept = openDescriptors();
+    journal.crashAt = crashAt;
     try {
         action();
     } catch (...) {
@@ -150,8 +154,9 @@ protected:
             return;
         putFile(document, "old text");
         // A second name makes the save write the file in place.
-        if (GetParam().path == SavePath::InPlace)
+        if (GetParam().path == SavePath::InPlace) {
             ASSERT_EQ(::link(document.constData(), (base + "/other name.htm").constData()), 0);
+        }
     }
 
     // The backups beside the document.
