@@ -50,6 +50,10 @@ const DialogCase kCases[] = {
     {"SaveAsDoubleClick", "Save1", "SaveDialog1", Ending::DoubleClickOnTheFile},
 };
 
+void PrintTo(const DialogCase& dialogCase, std::ostream* out) {
+    *out << dialogCase.name;
+}
+
 // The pop-up windows on screen: lists, menus.
 QStringList openPopups() {
     QStringList popups;
