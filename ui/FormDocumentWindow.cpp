@@ -1,5 +1,6 @@
 #include "FormDocumentWindow.h"
 
+#include "DialogPopupGuard.h"
 #include "PreviewPane.h"
 
 #include <QAction>
@@ -10,7 +11,7 @@ namespace {
 
 // A file dialog of the main window: the four document filters with the first chosen, and
 // "htm" added to a typed name that has none. It lives as long as the window, so each use
-// starts with the name and the filter last chosen in it.
+// starts with the name and the filter last chosen in it; none of its pop-ups outlives a use.
 QFileDialog* makeFileDialog(QWidget& window, const char* name, QFileDialog::AcceptMode mode) {
     auto* dialog = new QFileDialog(&window);
     dialog->setObjectName(QString::fromLatin1(name));
@@ -18,6 +19,7 @@ QFileDialog* makeFileDialog(QWidget& window, const char* name, QFileDialog::Acce
     dialog->setNameFilters({QStringLiteral("htm (*.htm)"), QStringLiteral("html (*.html)"),
                             QStringLiteral("txt (*.txt)"), QStringLiteral("All (*)")});
     dialog->setDefaultSuffix(QStringLiteral("htm"));
+    new DialogPopupGuard(*dialog);
     return dialog;
 }
 

@@ -1,8 +1,12 @@
 #include "MemoWidget.h"
 
+#include "CaretAndSelection.h"
+#include "EditorContextMenu.h"
 #include "ScintillaSetting.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include <limits>
 
@@ -168,11 +172,13 @@ void MemoWidget::setTextColour(const QColor& colour) {
     setColor(colour);
     SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, colour);
     m_markup.recolour();
+    fitCaretAndSelection(*this);
 }
 
 void MemoWidget::setBackground(const QColor& colour) {
     setPaper(colour);
     m_markup.recolour();
+    fitCaretAndSelection(*this);
 }
 
 void MemoWidget::setMarkupHighlighting(bool on) {
@@ -200,6 +206,14 @@ void MemoWidget::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QsciScintilla::keyPressEvent(event);
+}
+
+void MemoWidget::contextMenuEvent(QContextMenuEvent* event) {
+    if (!contextMenuNeeded(event->pos().x(), event->pos().y()))
+        return;
+    QMenu* menu = createEditorContextMenu(*this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 bool MemoWidget::focusNextPrevChild(bool next) {

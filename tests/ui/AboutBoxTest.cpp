@@ -89,12 +89,11 @@ struct TextControl {
 };
 
 const TextControl kTexts[] = {
-    {"Label1", QRect(64, 79, 137, 16), QStringLiteral("quill.example.org"), true},
-    {"Label2", QRect(59, 98, 147, 16), QStringLiteral("anna.example.net"), true},
-    {"StaticText1", QRect(48, 24, 179, 20), QStringLiteral("Author: Anna Marlow."), false},
+    {"Label1", QRect(64, 79, 137, 16), QStringLiteral("www.quill.test"), true},
+    {"Label2", QRect(59, 98, 147, 16), QStringLiteral("www.lind.test"), true},
+    {"StaticText1", QRect(48, 24, 179, 20), QStringLiteral("Author: Ivo Lind."), false},
     {"StaticText2", QRect(88, 43, 92, 20), QStringLiteral("Celle 2004"), false},
-    {"StaticText3", QRect(40, 62, 182, 20), QStringLiteral("e-mail: anna.marlow@example.com"),
-     false},
+    {"StaticText3", QRect(40, 62, 182, 20), QStringLiteral("e-mail: ivo@quill.test"), false},
 };
 
 void expectAboutFont(const QFont& font, bool underlined) {
@@ -128,6 +127,28 @@ TEST_F(AboutBoxTest, TextsStandAtTheirPlacesInTheirLooksAndShowWhole) {
             EXPECT_GE(label->x(), 0);
             EXPECT_LE(label->geometry().right(), kClientSize.width() - 1);
         }
+    }
+}
+
+// Each text, drawn in its font where its label puts it, lies wholly inside the innermost
+// frame, clear of its line, and within the box the form gives it.
+TEST_F(AboutBoxTest, EveryTextFitsInsideTheInnermostBevel) {
+    auto* innermost = child<QFrame>("Bevel3");
+    ASSERT_NE(innermost, nullptr);
+    const QRect inside = innermost->contentsRect().translated(innermost->pos());
+    for (const TextControl& expected : kTexts) {
+        SCOPED_TRACE(expected.name);
+        auto* label = child<QLabel>(expected.name);
+        ASSERT_NE(label, nullptr);
+        const QRect drawn =
+            label->fontMetrics()
+                .boundingRect(label->contentsRect(), int(label->alignment()), label->text())
+                .translated(label->pos());
+        EXPECT_TRUE(inside.contains(drawn))
+            << "text " << drawn.left() << ".." << drawn.right() << " inside " << inside.left()
+            << ".." << inside.right();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), expected.place.width());
+        EXPECT_TRUE(inside.contains(label->geometry()));
     }
 }
 

@@ -1,0 +1,25 @@
+#include "EditorMarkColours.h"
+
+#include "MarkupPalette.h"
+
+namespace {
+
+// `preferred` where it keeps `minimum` against `other`, else black or white, whichever
+// contrasts more with `other`: one of them always keeps at least 4.58.
+quint32 contrastingColour(quint32 preferred, quint32 other, double minimum) {
+    if (contrastRatio(preferred, other) >= minimum)
+        return preferred;
+    return contrastRatio(0x000000, other) >= contrastRatio(0xFFFFFF, other) ? 0x000000 : 0xFFFFFF;
+}
+
+} // namespace
+
+EditorMarkColours editorMarkColours(quint32 background, quint32 text, quint32 highlight,
+                                    quint32 highlightedText) {
+    EditorMarkColours marks{};
+    marks.caret = contrastingColour(text, background, kMinimumMarkContrast);
+    marks.selectionBackground = contrastingColour(highlight, background, kMinimumMarkContrast);
+    marks.selectionText =
+        contrastingColour(highlightedText, marks.selectionBackground, kMinimumSelectedTextContrast);
+    return marks;
+}

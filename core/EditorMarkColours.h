@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The colours of the editor's caret and selection, fitted to its background and text colours so
+// that both stay visible whatever colours the user chose.
+
+// The least contrast ratio of the caret, and of the selection's highlight, against the
+// background: WCAG's figure for marks that are not text.
+inline constexpr double kMinimumMarkContrast = 3.0;
+// The least contrast ratio of selected text against the selection's highlight: WCAG's figure
+// for text.
+inline constexpr double kMinimumSelectedTextContrast = 4.5;
+
+// The caret's colour and the selection's highlight and text colours, each 0xRRGGBB.
+struct EditorMarkColours {
+    quint32 caret;
+    quint32 selectionBackground;
+    quint32 selectionText;
+};
+
+// The editor's marks on `background` with text in `text`: the caret takes the text colour where
+// that keeps kMinimumMarkContrast, and the selection the desktop's `highlight` and
+// `highlightedText` where they keep their contrasts; each colour that falls short gives way to
+// black or white, whichever contrasts more.
+EditorMarkColours editorMarkColours(quint32 background, quint32 text, quint32 highlight,
+                                    quint32 highlightedText);

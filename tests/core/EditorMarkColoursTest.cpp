@@ -1,0 +1,95 @@
+// The caret and the selection stay visible on every background: the caret keeps 3:1 against the
+// background, the selection's highlight 3:1 against it, and selected text 4.5:1 against the
+// highlight.
+
+#include "EditorMarkColours.h"
+#include "MarkupPalette.h"
+#include "ThemeTable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The desktop's selection colours of Qt's own palette: a mid blue under white text.
+constexpr quint32 kHighlight = 0x308CC6;
+constexpr quint32 kHighlightedText = 0xFFFFFF;
+
+void expectVisible(const EditorMarkColours& marks, quint32 background) {
+    EXPECT_GE(contrastRatio(marks.caret, background), kMinimumMarkContrast);
+    EXPECT_GE(contrastRatio(marks.selectionBackground, background), kMinimumMarkContrast);
+    EXPECT_GE(contrastRatio(marks.selectionText, marks.selectionBackground),
+              kMinimumSelectedTextContrast);
+}
+
+TEST(EditorMarkColours, EachThemeDrawsTheCaretInItsTextColour) {
+    // The selection on each theme, in menu order: the desktop's blue where it stands out from
+    // the background, else white or black; its text black, since white on that blue is 3.7:1.
+    const struct {
+        quint32 selectionBackground;
+        quint32 selectionText;
+    } expected[] = {
+        {kHighlight, 0x000000}, {kHighlight, 0x000000}, {kHighlight, 0x000000},
+        {0xFFFFFF, 0x000000},   {0xFFFFFF, 0x000000},   {0x000000, 0xFFFFFF},
+    };
+    for (std::size_t i = 0; i < themes().size(); ++i) {
+        const Theme& theme = themes()[i];
+        SCOPED_TRACE(theme.caption);
+        const EditorMarkColours marks =
+            editorMarkColours(theme.background, theme.text, kHighlight, kHighlightedText);
+        EXPECT_EQ(marks.caret, theme.text);
+        EXPECT_EQ(marks.selectionBackground, expected[i].selectionBackground);
+        EXPECT_EQ(marks.selectionText, expected[i].selectionText);
+        expectVisible(marks, theme.background);
+    }
+}
+
+TEST(EditorMarkColours, KeepsTheDesktopsColoursWhereTheyAreReadable) {
+    const EditorMarkColours marks = editorMarkColours(0xFFFFFF, 0x000000, 0x000080, 0xFFFFFF);
+    EXPECT_EQ(marks.caret, 0x000000u);
+    EXPECT_EQ(marks.selectionBackground, 0x000080u);
+    EXPECT_EQ(marks.selectionText, 0xFFFFFFu);
+}
+
+TEST(EditorMarkColours, ATextColourLikeTheBackgroundGivesACaretThatContrasts) {
+    const struct {
+        quint32 background;
+        quint32 text;
+        quint32 caret;
+    } cases[] = {
+        {0x000000, 0x000000, 0xFFFFFF}, // a font colour equal to the background
+        {0xFFFFFF, 0xEEEEEE, 0x000000},
+        {0x0000FF, 0x000000, 0xFFFFFF}, // black on the dark blue: 2.4:1
+        {0x767676, 0x888888, 0x000000}, // mid grey: black keeps 4.6:1, white 4.5:1
+    };
+    for (const auto& c : cases) {
+        const EditorMarkColours marks =
+            editorMarkColours(c.background, c.text, kHighlight, kHighlightedText);
+        EXPECT_EQ(marks.caret, c.caret) << std::hex << c.text << " on " << c.background;
+        expectVisible(marks, c.background);
+    }
+}
+
+TEST(EditorMarkColours, EveryBackgroundOfTheColourDialogKeepsTheMarksVisible) {
+    // Steps of 17 reach 0x00 and 0xFF in every channel and 4,096 colours between; each with a
+    // few font colours and desktop selection colours.
+    const quint32 texts[] = {0x000000, 0xFFFFFF, 0x00FF00, 0x808080};
+    const std::pair<quint32, quint32> highlights[] = {
+        {kHighlight, kHighlightedText}, {0x000080, 0xFFFFFF}, {0xFFFF00, 0x000000}};
+    for (quint32 red = 0; red <= 0xFF; red += 17)
+        for (quint32 green = 0; green <= 0xFF; green += 17)
+            for (quint32 blue = 0; blue <= 0xFF; blue += 17) {
+                const quint32 background = red << 16 | green << 8 | blue;
+                for (quint32 text : texts)
+                    for (const auto& [highlight, highlightedText] : highlights) {
+                        SCOPED_TRACE(testing::Message()
+                                     << std::hex << background << " " << text << " " << highlight);
+                        expectVisible(
+                            editorMarkColours(background, text, highlight, highlightedText),
+                            background);
+                        if (HasFailure())
+                            return;
+                    }
+            }
+}
+
+} // namespace
