@@ -1,5 +1,6 @@
 #include "MemoWidget.h"
 
+#include "EditorAccessible.h"
 #include "ScintillaSetting.h"
 
 #include <QKeyEvent>
@@ -21,6 +22,7 @@ constexpr ScintillaSetting kDocumentSettings[] = {
 } // namespace
 
 MemoWidget::MemoWidget(QWidget* parent) : QsciScintilla(parent), m_markup(*this) {
+    EditorAccessible::install();
     setUpEditor();
 }
 
@@ -42,7 +44,8 @@ void MemoWidget::setUpEditor() {
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1UL);
     // Keep each edit's cost independent of the document's size: lay out only the lines on
     // screen, and send no change notifications, for which QScintilla's accessibility bridge
-    // counts the characters from the start of the text on every single change.
+    // would count the characters from the start of the text on every single change (its
+    // caret reports are replaced by EditorAccessible's).
     SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
     SendScintilla(SCI_SETMODEVENTMASK, 0UL);
     // Room for the widths of a document's common words and tags (see styleShortRuns).
