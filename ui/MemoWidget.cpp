@@ -19,6 +19,9 @@ constexpr ScintillaSetting kDocumentSettings[] = {
     {QsciScintillaBase::SCI_GETUSETABS, QsciScintillaBase::SCI_SETUSETABS},
 };
 
+// The bytes a loaded document can grow by before Scintilla has to move it to larger memory.
+constexpr qsizetype kRoomForTyping = 1024 * 1024;
+
 } // namespace
 
 MemoWidget::MemoWidget(QWidget* parent) : QsciScintilla(parent), m_markup(*this) {
@@ -142,6 +145,9 @@ void MemoWidget::replaceText(const QByteArray& text) {
     for (const auto& [get, set] : kDocumentSettings)
         loader.SendScintilla(set, static_cast<unsigned long>(SendScintilla(get)));
     loader.SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    // Room after the text for the typing to come: Scintilla otherwise keeps a few bytes of room,
+    // and the key press that fills them copies the whole text and its styles into new memory.
+    loader.SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(text.size() + kRoomForTyping));
     loader.SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
     loader.SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
 
