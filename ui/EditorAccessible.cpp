@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr unsigned long kCharacterIndex = QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32;
+constexpr unsigned long kCharacterIndex = QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16;
 
 QAccessibleInterface* editorFactory(const QString& className, QObject* object) {
     if (className == QLatin1String(MemoWidget::staticMetaObject.className()) && object &&
@@ -59,7 +59,7 @@ int EditorAccessible::offsetOf(long position) const {
     const long lineStart = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
     return static_cast<int>(
         send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line, kCharacterIndex) +
-        send(QsciScintillaBase::SCI_COUNTCHARACTERS, lineStart, position));
+        send(QsciScintillaBase::SCI_COUNTCODEUNITS, lineStart, position));
 }
 
 long EditorAccessible::positionOf(int offset) const {
@@ -68,7 +68,7 @@ long EditorAccessible::positionOf(int offset) const {
     const long lineOffset =
         send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line, kCharacterIndex);
     const long position =
-        send(QsciScintillaBase::SCI_POSITIONRELATIVE,
+        send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS,
              send(QsciScintillaBase::SCI_POSITIONFROMLINE, line), offset - lineOffset);
     return offset > 0 && position == 0 ? send(QsciScintillaBase::SCI_GETLENGTH) : position;
 }

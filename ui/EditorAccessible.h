@@ -4,11 +4,11 @@
 
 class QsciScintillaBase;
 
-// What assistive technology sees of the editor: an editable text whose character offsets are
-// found through Scintilla's index of where each line starts in characters, so that a caret move
-// costs the same in a large document as in a small one. (QScintilla's own bridge counts the
-// characters from the start of the text after every key press, once anything has asked for
-// the editor's accessible interface.)
+// What assistive technology sees of the editor: an editable text whose offsets count UTF-16 code
+// units, as in a QString, found through Scintilla's index of where each line starts in them, so
+// that a caret move costs the same in a large document as in a small one. (QScintilla's own bridge
+// counts the characters from the start of the text after every key press, once anything has asked
+// for the editor's accessible interface.)
 class EditorAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit EditorAccessible(QsciScintillaBase* editor);
