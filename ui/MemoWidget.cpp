@@ -1,5 +1,6 @@
 #include "MemoWidget.h"
 
+#include "CaretLineInputContext.h"
 #include "EditorAccessible.h"
 #include "ScintillaSetting.h"
 
@@ -186,6 +187,11 @@ void MemoWidget::setBackground(const QColor& colour) {
 
 void MemoWidget::setMarkupHighlighting(bool on) {
     m_markup.setOn(on);
+}
+
+QVariant MemoWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+    const QVariant answer = caretLineInputQuery(*this, query);
+    return answer.isValid() ? answer : QsciScintilla::inputMethodQuery(query);
 }
 
 bool MemoWidget::event(QEvent* event) {
