@@ -3,7 +3,7 @@
 # from bench/, then measures whole processes in a real X session beside Geany and FeatherPad
 # (installed from Debian's packages when missing): start-up with no document, the first preview,
 # opening generated 5 MB and 50 MB pages from the command line, the peers both with their own
-# defaults and with word wrap set the other way, and typing while the 5 MB page is laid out.
+# defaults and with word wrap set the other way, and typing into pages of 1 to 50 MB.
 # Usage: bench/run-all.sh [launches per program, default 7]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -47,11 +47,15 @@ for size in 5 50; do
         --home-files "FeatherPad, wrap off=$settings/featherpad-no-wrap" \
         "$pagequill" "$geany" "Geany, wrap on=geany --new-instance" "$featherpad" \
         "FeatherPad, wrap off=featherpad"
-    if [ "$size" = 5 ]; then
-        python3 "$root/bench/typing.py" "$build/ui/pagequill" "$documents/page-5.htm"
-    fi
     echo
 done
+
+# Key to screen at the start, middle and end of 1, 5, 20 and 50 MB pages, plain and highlighted.
+typists=("Pagequill=pagequill:$build/ui/pagequill" "FeatherPad=qt:featherpad"
+         "Geany=gtk:geany --new-instance")
+echo "== typing"
+python3 "$root/bench/typing.py" "${typists[@]}"
+python3 "$root/bench/typing.py" --highlight "${typists[@]}"
 
 if ((${#failed[@]})); then
     echo "Benchmark programs that failed: ${failed[*]}" >&2

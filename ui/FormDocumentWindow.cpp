@@ -36,20 +36,32 @@ std::optional<QByteArray> choosePath(QFileDialog& dialog) {
 
 FormDocumentWindow::FormDocumentWindow(QWidget& window, PreviewPane& preview, QWidget& pageControl,
                                        QAction& save, QAction& saveAs)
-    : m_preview(preview), m_pageControl(pageControl), m_save(save), m_saveAs(saveAs),
-      m_openDialog(makeFileDialog(window, "OpenDialog1", QFileDialog::AcceptOpen)),
-      m_saveDialog(makeFileDialog(window, "SaveDialog1", QFileDialog::AcceptSave)) {
-    // The open dialog takes a name that does not exist; reading it then fails.
-    m_openDialog->setFileMode(QFileDialog::AnyFile);
-    m_saveDialog->setOption(QFileDialog::DontConfirmOverwrite);
+    : m_window(window), m_preview(preview), m_pageControl(pageControl), m_save(save),
+      m_saveAs(saveAs) {}
+
+QFileDialog& FormDocumentWindow::openDialog() {
+    if (!m_openDialog) {
+        m_openDialog = makeFileDialog(m_window, "OpenDialog1", QFileDialog::AcceptOpen);
+        // The open dialog takes a name that does not exist; reading it then fails.
+        m_openDialog->setFileMode(QFileDialog::AnyFile);
+    }
+    return *m_openDialog;
+}
+
+QFileDialog& FormDocumentWindow::saveDialog() {
+    if (!m_saveDialog) {
+        m_saveDialog = makeFileDialog(m_window, "SaveDialog1", QFileDialog::AcceptSave);
+        m_saveDialog->setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    return *m_saveDialog;
 }
 
 std::optional<QByteArray> FormDocumentWindow::chooseFileToOpen() {
-    return choosePath(*m_openDialog);
+    return choosePath(openDialog());
 }
 
 std::optional<QByteArray> FormDocumentWindow::chooseFileToSave() {
-    return choosePath(*m_saveDialog);
+    return choosePath(saveDialog());
 }
 
 CloseAnswer FormDocumentWindow::askToSaveChanges() {

@@ -11,7 +11,8 @@ class QWidget;
 // `SaveDialog1`, the close question, the preview, and the controls that a document enables.
 class FormDocumentWindow : public DocumentWindow {
 public:
-    // The dialogs are created as children of `window`, which owns them.
+    // The dialogs are created as children of `window`, which owns them, when first used:
+    // building them (their icons above all) is the largest part of the window's start.
     FormDocumentWindow(QWidget& window, PreviewPane& preview, QWidget& pageControl, QAction& save,
                        QAction& saveAs);
 
@@ -22,10 +23,14 @@ public:
     void enableDocumentControls() override;
 
 private:
+    QFileDialog& openDialog();
+    QFileDialog& saveDialog();
+
+    QWidget& m_window;
     PreviewPane& m_preview;
     QWidget& m_pageControl;
     QAction& m_save;
     QAction& m_saveAs;
-    QFileDialog* m_openDialog;
-    QFileDialog* m_saveDialog;
+    QFileDialog* m_openDialog = nullptr;
+    QFileDialog* m_saveDialog = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "CaretAndSelection.h"
 #include "EditorContextMenu.h"
+#include "CaretLineInputContext.h"
+#include "EditorAccessible.h"
 #include "ScintillaSetting.h"
 
 #include <QContextMenuEvent>
@@ -22,9 +24,13 @@ constexpr ScintillaSetting kDocumentSettings[] = {
     {QsciScintillaBase::SCI_GETUSETABS, QsciScintillaBase::SCI_SETUSETABS},
 };
 
+// The bytes a loaded document can grow by before Scintilla has to move it to larger memory.
+constexpr qsizetype kRoomForTyping = 1024 * 1024;
+
 } // namespace
 
 MemoWidget::MemoWidget(QWidget* parent) : QsciScintilla(parent), m_markup(*this) {
+    EditorAccessible::install();
     setUpEditor();
 }
 
@@ -46,7 +52,8 @@ void MemoWidget::setUpEditor() {
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1UL);
     // Keep each edit's cost independent of the document's size: lay out only the lines on
     // screen, and send no change notifications, for which QScintilla's accessibility bridge
-    // counts the characters from the start of the text on every single change.
+    // would count the characters from the start of the text on every single change (its
+    // caret reports are replaced by EditorAccessible's).
     SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
     SendScintilla(SCI_SETMODEVENTMASK, 0UL);
     // Room for the widths of a document's common words and tags (see styleShortRuns).
@@ -143,6 +150,9 @@ void MemoWidget::replaceText(const QByteArray& text) {
     for (const auto& [get, set] : kDocumentSettings)
         loader.SendScintilla(set, static_cast<unsigned long>(SendScintilla(get)));
     loader.SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    // Room after the text for the typing to come: Scintilla otherwise keeps a few bytes of room,
+    // and the key press that fills them copies the whole text and its styles into new memory.
+    loader.SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(text.size() + kRoomForTyping));
     loader.SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
     loader.SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
 
@@ -183,6 +193,11 @@ void MemoWidget::setBackground(const QColor& colour) {
 
 void MemoWidget::setMarkupHighlighting(bool on) {
     m_markup.setOn(on);
+}
+
+QVariant MemoWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+    const QVariant answer = caretLineInputQuery(*this, query);
+    return answer.isValid() ? answer : QsciScintilla::inputMethodQuery(query);
 }
 
 bool MemoWidget::event(QEvent* event) {

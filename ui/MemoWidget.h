@@ -37,6 +37,10 @@ public:
     // colour and background; off, the editor shows plain text again, exactly as before.
     void setMarkupHighlighting(bool on);
 
+    // The input method's view of the text around the caret: its text line (see
+    // caretLineInputQuery); everything else as QScintilla answers it.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -161,16 +161,31 @@ TEST_F(DocumentWindowTest, OpenOfAMissingFileIsReportedThroughTheGuard) {
     EXPECT_FALSE(pages->isEnabled());
 }
 
-TEST_F(DocumentWindowTest, OpenDialogHasTheDocumentFilters) {
-    auto* dialog = form->findChild<QFileDialog*>(QStringLiteral("OpenDialog1"));
-    ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->nameFilters(),
-              (QStringList{QStringLiteral("htm (*.htm)"), QStringLiteral("html (*.html)"),
-                           QStringLiteral("txt (*.txt)"), QStringLiteral("All (*)")}));
-    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("htm"));
-    EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
-    EXPECT_TRUE(form->findChild<QFileDialog*>(QStringLiteral("SaveDialog1"))
-                    ->testOption(QFileDialog::DontConfirmOverwrite));
+// The dialogs are built when first shown, each once, and keep their settings.
+TEST_F(DocumentWindowTest, FileDialogsHaveTheDocumentFilters) {
+    QList<QFileDialog*> shown;
+    auto inspectAndCancel = [&shown](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        shown.append(dialog);
+        dialog->reject();
+    };
+    withAnswers({inspectAndCancel}, [&] { item("Open1")->trigger(); });
+    withAnswers({inspectAndCancel}, [&] { item("Open1")->trigger(); });
+    item("New1")->trigger();
+    withAnswers({inspectAndCancel}, [&] { item("Save1")->trigger(); });
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0], shown[1]);
+    EXPECT_EQ(shown[0], form->findChild<QFileDialog*>(QStringLiteral("OpenDialog1")));
+    EXPECT_EQ(shown[2], form->findChild<QFileDialog*>(QStringLiteral("SaveDialog1")));
+    for (QFileDialog* dialog : {shown[0], shown[2]}) {
+        EXPECT_EQ(dialog->nameFilters(),
+                  (QStringList{QStringLiteral("htm (*.htm)"), QStringLiteral("html (*.html)"),
+                               QStringLiteral("txt (*.txt)"), QStringLiteral("All (*)")}));
+        EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("htm"));
+    }
+    EXPECT_EQ(shown[0]->fileMode(), QFileDialog::AnyFile);
+    EXPECT_TRUE(shown[2]->testOption(QFileDialog::DontConfirmOverwrite));
 }
 
 // Save as through the dialog: a typed name without a suffix gets "htm".

@@ -74,9 +74,6 @@ protected:
         // A document exists, so that Save as is enabled; its text tells whether Open read.
         item("New1")->trigger();
         memo()->replaceText("typed");
-
-        dialog = form->findChild<QFileDialog*>(QString::fromLatin1(GetParam().dialog));
-        ASSERT_TRUE(dialog);
     }
 
     QAction* item(const char* name) const {
@@ -142,6 +139,10 @@ protected:
     void useDialogOnce() {
         std::unique_ptr<QSignalSpy> loaded;
         withAnswers({[&](QWidget*) {
+                        // The window builds its dialogs when they are first shown.
+                        dialog =
+                            form->findChild<QFileDialog*>(QString::fromLatin1(GetParam().dialog));
+                        ASSERT_TRUE(dialog);
                         loaded =
                             std::make_unique<QSignalSpy>(dialog->findChild<QFileSystemModel*>(),
                                                          &QFileSystemModel::directoryLoaded);

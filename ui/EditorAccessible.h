@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+class QsciScintillaBase;
+
+// What assistive technology sees of the editor: an editable text whose offsets count UTF-16 code
+// units, as in a QString, found through Scintilla's index of where each line starts in them, so
+// that a caret move costs the same in a large document as in a small one. (QScintilla's own bridge
+// counts the characters from the start of the text after every key press, once anything has asked
+// for the editor's accessible interface.)
+class EditorAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit EditorAccessible(QsciScintillaBase* editor);
+
+    // Makes the editors of the program use this interface instead of QScintilla's; safe to
+    // call more than once.
+    static void install();
+
+    void* interface_cast(QAccessible::InterfaceType type) override;
+    QAccessible::State state() const override;
+
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
+    int selectionCount() const override;
+    void addSelection(int startOffset, int endOffset) override;
+    void removeSelection(int selectionIndex) override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(QAccessible::Text type) const override;
+    QString text(int startOffset, int endOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint& point) const override;
+    void scrollToSubstring(int startIndex, int endIndex) override;
+    QString attributes(int offset, int* startOffset, int* endOffset) const override;
+
+private:
+    QsciScintillaBase& editor() const;
+    long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
+    // The character offset of a byte position, and back.
+    int offsetOf(long position) const;
+    long positionOf(int offset) const;
+    // Tells assistive technology where the caret went, if it moved.
+    void reportCaret();
+
+    int m_caretOffset = -1;
+};
