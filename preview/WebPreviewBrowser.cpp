@@ -10,12 +10,23 @@
 
 #include <utility>
 
+namespace {
+
+// `palette` with every role marked as set: a window takes only the roles set on it and the rest
+// from the application, not from the window it is embedded in.
+QPalette everyRole(QPalette palette) {
+    palette.setResolveMask(~QPalette::ResolveMask(0));
+    return palette;
+}
+
+} // namespace
+
 WebPreviewBrowser::WebPreviewBrowser(QWidget* parent)
     : PreviewBrowser(parent), m_view(std::make_unique<QWebEngineView>()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_view->setPage(new PreviewPage(m_view.get()));
-    m_view->setPalette(palette());
+    m_view->setPalette(everyRole(palette()));
     m_view->setFont(font());
     connect(m_view.get(), &QWebEngineView::loadFinished, this, &WebPreviewBrowser::restorePlace);
     connect(m_view->page(), &QWebEnginePage::renderProcessTerminated, this,
@@ -52,7 +63,7 @@ void WebPreviewBrowser::resizeEvent(QResizeEvent* event) {
 void WebPreviewBrowser::changeEvent(QEvent* event) {
     // The view is a window of its own, so it inherits nothing from the window it is shown in.
     if (event->type() == QEvent::PaletteChange)
-        m_view->setPalette(palette());
+        m_view->setPalette(everyRole(palette()));
     else if (event->type() == QEvent::FontChange)
         m_view->setFont(font());
     PreviewBrowser::changeEvent(event);
