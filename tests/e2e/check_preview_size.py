@@ -13,6 +13,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 from xsession import XSession
@@ -66,13 +67,23 @@ class Preview:
         self.viewing = True
 
     def change_page(self):
+        # A key pressed while the window is still busy with the last one could be lost.
+        self.session.wait_until_painted(settle=0.5)
         self.session.key("ctrl+Tab")
         self.viewing = not self.viewing
 
-    def fills(self):
-        """Whether the page covers the preview and its scroll bar is at the preview's edge; as
-        a reason, what the screen shows instead."""
-        self.session.wait_until_painted(settle=0.5)
+    def fills(self, timeout=20.0):
+        """Whether the page comes to cover the preview with its scroll bar at the preview's edge
+        within `timeout` seconds; as a reason, what the screen shows instead."""
+        deadline = time.monotonic() + timeout
+        while True:
+            reason = self.shortfall()
+            if not reason or time.monotonic() > deadline:
+                return reason
+            time.sleep(0.2)
+
+    def shortfall(self):
+        """What the screen shows now instead of the page over the whole preview, or nothing."""
         left, top, width, height = window_geometry(self.session, self.window)
         pixels = screen_rgb(self.session)
         page = (left, top + PREVIEW_TOP, width - SCROLL_BAR, height - PREVIEW_TOP)
