@@ -16,9 +16,11 @@ Then a later preview: Ctrl+Tab back to "Editing", a click in the editor, a style
 page another colour typed into the document, and the next Ctrl+Tab timed in the same way.
 
 The screen is looked at about every 10 ms, so a figure is at most that much late. Each run starts
-the program afresh with a fresh HOME; the first run warms the caches and is left out.
+the program afresh with a fresh HOME; the first run warms the caches and is left out. Given
+several builds (NAME=PROGRAM, say before and after a change), they take turns run by run, so that
+the machine's changing load falls on all of them alike.
 
-Usage: first_preview.py [--runs N] PROGRAM"""
+Usage: first_preview.py [--runs N] [NAME=]PROGRAM..."""
 
 import argparse
 import shutil
@@ -100,40 +102,46 @@ def one_run(session, program, document):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--runs", type=int, default=7)
-    parser.add_argument("program", type=Path)
+    parser.add_argument("programs", nargs="+", metavar="[NAME=]PROGRAM")
     arguments = parser.parse_args()
+    programs = {}
+    for entry in arguments.programs:
+        name, _, path = entry.rpartition("=")
+        programs[name or "Pagequill"] = str(Path(path).resolve())
     scratch = Path(tempfile.mkdtemp(prefix="pagequill-preview-"))
-    times = []
+    times = {name: [] for name in programs}
     try:
         with XSession(scratch / "session-home", scratch) as session:
             for run in range(arguments.runs + 1):
-                home = scratch / f"home-{run}"
-                session.home = home
-                document = scratch / f"page-{run}.htm"
-                document.write_bytes(DOCUMENT)
-                result = one_run(session, str(arguments.program.resolve()), document)
-                if run > 0:
-                    times.append(result)
-                shutil.rmtree(home, ignore_errors=True)
+                for name, program in programs.items():
+                    home = scratch / f"home-{run}"
+                    session.home = home
+                    document = scratch / f"page-{run}.htm"
+                    document.write_bytes(DOCUMENT)
+                    result = one_run(session, program, document)
+                    if run > 0:
+                        times[name].append(result)
+                    shutil.rmtree(home, ignore_errors=True)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
-    columns = list(zip(*times))
     print(f"Preview from a page change's key press until the page is on screen, "
-          f"median of {arguments.runs} runs (min-max)")
-    print("| preview | time (ms) |")
-    print("|---|---:|")
-    for what, column in zip(
+          f"median of {arguments.runs} runs (min-max), in ms")
+    print("| preview | " + " | ".join(programs) + " |")
+    print("|---|" + "---:|" * len(programs))
+    columns = {name: list(zip(*runs)) for name, runs in times.items()}
+    for row, what in enumerate(
         (
             "first page change (to Editing), until Editing is on screen",
             "then the page change to Viewing, until the page is on screen",
             "first preview: the sum of both",
             "later page change to Viewing, until the page is on screen",
-        ),
-        columns,
+        )
     ):
-        values = [seconds * 1000 for seconds in column]
-        print(f"| {what} | {statistics.median(values):.0f} "
-              f"({min(values):.0f}-{max(values):.0f}) |")
+        cells = []
+        for name in programs:
+            values = [seconds * 1000 for seconds in columns[name][row]]
+            cells.append(f"{statistics.median(values):.0f} ({min(values):.0f}-{max(values):.0f})")
+        print(f"| {what} | " + " | ".join(cells) + " |")
 
 if __name__ == "__main__":
     main()

@@ -19,12 +19,18 @@ public:
 
     void showUrl(const QUrl& url) override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
     void embedView();
+    void fitView();
     void restorePlace(bool loaded);
 
     // A window of its own, embedded in this widget, so that its OpenGL drawing does not make
     // the window system replace the main window's own window when the first preview appears.
+    // This browser alone owns the view and, through it, the view's window.
     std::unique_ptr<QWebEngineView> m_view;
     // The offset to scroll the page to once it has loaded.
     std::optional<QPointF> m_placeToRestore;

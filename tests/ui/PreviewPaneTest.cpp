@@ -107,6 +107,25 @@ TEST_F(PreviewPaneShowing, PreparedBrowserShowsNothingUntilTheFirstFile) {
     EXPECT_TRUE(shows(view, "prepared"));
 }
 
+// The view is a window of its own, embedded in the pane: it takes the pane's palette and font,
+// also when they change later, as a child widget would.
+TEST_F(PreviewPaneShowing, ViewTakesThePanesPaletteAndFont) {
+    pane.showFile(page("styled", "<p>shown</p>"));
+    QWidget* view = previewWebView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->font(), pane.font());
+    EXPECT_EQ(view->palette().color(QPalette::Window), pane.palette().color(QPalette::Window));
+
+    QFont font = pane.font();
+    font.setPointSize(font.pointSize() + 7);
+    pane.setFont(font);
+    QPalette palette = pane.palette();
+    palette.setColor(QPalette::Window, QColor(0x12, 0x34, 0x56));
+    pane.setPalette(palette);
+    EXPECT_EQ(view->font(), font);
+    EXPECT_EQ(view->palette().color(QPalette::Window), QColor(0x12, 0x34, 0x56));
+}
+
 // Preparing with a module that cannot be loaded says nothing; each showing still reports it.
 TEST_F(PreviewPaneShowing, ModuleThatCannotBeLoadedFailsAndTheNextShowingTriesAgain) {
     const QString missing = folder.filePath(QStringLiteral("missing/pagequill_preview.so"));
