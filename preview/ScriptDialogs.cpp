@@ -24,6 +24,8 @@ constexpr int kMessageMaxHeight = 160;
 
 struct ScriptDialogs::Request {
     enum class Kind { Alert, Confirm, Prompt };
+    Request(Kind kind, const QString& message, const QString& text = {})
+        : kind(kind), message(message), text(text) {}
     Kind kind;
     QString message;
     QString text;
@@ -40,6 +42,7 @@ ScriptDialogs::ScriptDialogs(QWidget* parent)
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::AlternateBase);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     hide();
 
     auto* heading = new QLabel(tr("The page says:"));
@@ -58,6 +61,7 @@ ScriptDialogs::ScriptDialogs(QWidget* parent)
     messageArea->setBackgroundRole(QPalette::AlternateBase);
     messageArea->setMaximumHeight(kMessageMaxHeight);
     messageArea->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    messageArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_input->setObjectName(QStringLiteral("ScriptDialogInput"));
     m_stop->setObjectName(QStringLiteral("ScriptDialogStop"));
     auto* ok = new QPushButton(tr("OK"));
@@ -89,17 +93,17 @@ ScriptDialogs::~ScriptDialogs() {
 }
 
 void ScriptDialogs::alert(const QString& message) {
-    Request request{Request::Kind::Alert, message};
+    Request request(Request::Kind::Alert, message);
     ask(request);
 }
 
 bool ScriptDialogs::confirm(const QString& message) {
-    Request request{Request::Kind::Confirm, message};
+    Request request(Request::Kind::Confirm, message);
     return ask(request);
 }
 
 bool ScriptDialogs::prompt(const QString& message, const QString& defaultText, QString* answer) {
-    Request request{Request::Kind::Prompt, message, defaultText};
+    Request request(Request::Kind::Prompt, message, defaultText);
     const bool accepted = ask(request);
     if (accepted)
         *answer = request.text;

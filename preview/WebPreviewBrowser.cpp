@@ -44,7 +44,7 @@ void WebPreviewBrowser::embedView() {
     // made for OpenGL at once rather than replaced.
     m_view->winId();
     m_viewWindow = createWindowContainer(m_view->windowHandle(), this);
-    static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_viewWindow);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_viewWindow, 1);
 }
 
 // The page's dialogs show in a bar above it, a renderer that ended is told of in its place, and
