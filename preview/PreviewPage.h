@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QWebEnginePage>
 
 class QWebEngineNewWindowRequest;
+class ScriptDialogs;
 
 // The page that every preview shows its document in, in the preview's own profile (see
 // PreviewProfile): what a page may do beyond drawing itself is decided here. It asks the user
@@ -18,7 +20,28 @@ class PreviewPage : public QWebEnginePage {
 public:
     explicit PreviewPage(QObject* parent = nullptr);
 
+    // Where the page's alert, confirm and prompt show; without a place they are answered at
+    // once, as cancelled. The page's question whether to leave it is never asked: the program's
+    // own loads always leave it, and the text is safe in the editor.
+    void setScriptDialogs(ScriptDialogs* dialogs);
+
+signals:
+    // A new document began in the page, before any script of its own ran.
+    void documentStarted();
+
+protected:
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& message) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& message,
+                          const QString& defaultValue, QString* result) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int lineNumber, const QString& sourceId) override;
+
 private:
     void refusePermission(const QUrl& origin, Feature feature);
     static void openClickedWindowOutside(QWebEngineNewWindowRequest& request);
+
+    QPointer<ScriptDialogs> m_scriptDialogs;
+    // Logged by each new document from a world of its own, unknown to the page's script.
+    QString m_documentMark;
 };

@@ -1,6 +1,9 @@
 #include "WebPreviewBrowser.h"
 
 #include "PreviewPage.h"
+#include "RendererNotice.h"
+#include "RendererWatch.h"
+#include "ScriptDialogs.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
@@ -25,12 +28,14 @@ WebPreviewBrowser::WebPreviewBrowser(QWidget* parent)
     : PreviewBrowser(parent), m_view(std::make_unique<QWebEngineView>()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view->setPage(new PreviewPage(m_view.get()));
+    auto* page = new PreviewPage(m_view.get());
+    m_view->setPage(page);
     m_view->setPalette(everyRole(palette()));
     m_view->setFont(font());
     connect(m_view.get(), &QWebEngineView::loadFinished, this, &WebPreviewBrowser::restorePlace);
     connect(m_view->page(), &QWebEnginePage::renderProcessTerminated, this,
             [this] { m_placeLost = true; });
+    keepScriptsInCheck(page);
 }
 
 WebPreviewBrowser::~WebPreviewBrowser() {
@@ -49,15 +54,19 @@ void WebPreviewBrowser::showUrl(const QUrl& url) {
         m_placeToRestore.reset();
     else if (!m_placeToRestore) // while a load is still under way, its place still holds
         m_placeToRestore = m_view->page()->scrollPosition();
-    m_view->setUrl(url);
-    if (layout()->isEmpty())
+    m_watch->load([this, url] { m_view->setUrl(url); });
+    if (!m_viewWindow)
         embedView();
+    showPage(true);
     fitView();
 }
 
-void WebPreviewBrowser::resizeEvent(QResizeEvent* event) {
-    PreviewBrowser::resizeEvent(event);
-    fitView();
+bool WebPreviewBrowser::eventFilter(QObject* watched, QEvent* event) {
+    // The embedded window's size changes with this browser's and with the dialog bar above it.
+    if (watched == m_viewWindow &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        fitView();
+    return PreviewBrowser::eventFilter(watched, event);
 }
 
 void WebPreviewBrowser::changeEvent(QEvent* event) {
@@ -73,7 +82,31 @@ void WebPreviewBrowser::embedView() {
     // Its window is made only now that it holds the engine's drawing surface, so that it is
     // made for OpenGL at once rather than replaced.
     m_view->winId();
-    layout()->addWidget(createWindowContainer(m_view->windowHandle(), this));
+    m_viewWindow = createWindowContainer(m_view->windowHandle(), this);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_viewWindow, 1);
+    m_viewWindow->installEventFilter(this);
+}
+
+// The page's dialogs show in a bar above it, a renderer that ended is told of in its place, and
+// every document is loaded in a renderer that answers.
+void WebPreviewBrowser::keepScriptsInCheck(PreviewPage* page) {
+    auto* dialogs = new ScriptDialogs(this);
+    m_notice = new RendererNotice(this);
+    layout()->addWidget(dialogs);
+    layout()->addWidget(m_notice);
+    page->setScriptDialogs(dialogs);
+    m_watch = new RendererWatch(page);
+    connect(m_watch, &RendererWatch::loading, dialogs, &ScriptDialogs::leaveDocument);
+    connect(m_watch, &RendererWatch::ended, this, [this](const QString& why) {
+        m_notice->setText(why);
+        showPage(false);
+    });
+}
+
+void WebPreviewBrowser::showPage(bool page) {
+    m_notice->setVisible(!page);
+    if (m_viewWindow)
+        m_viewWindow->setVisible(page);
 }
 
 void WebPreviewBrowser::fitView() {
@@ -81,8 +114,8 @@ void WebPreviewBrowser::fitView() {
     // size, which nothing else keeps: it would stay at the default size of a window never
     // shown (640 × 480) and fall back to it each time the window is shown again. A size given
     // here also keeps every later showing at it.
-    if (!layout()->isEmpty())
-        m_view->resize(size());
+    if (m_viewWindow)
+        m_view->resize(m_viewWindow->size());
 }
 
 void WebPreviewBrowser::restorePlace(bool loaded) {

@@ -11,6 +11,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#ifdef PAGEQUILL_TEST_ENGINE_FLAGS
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", PAGEQUILL_TEST_ENGINE_FLAGS);
+#endif
     const RunOnlyToolkitSettings toolkitSettings;
     PagequillApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
