@@ -39,8 +39,9 @@ std::optional<QByteArray> choosePath(QFileDialog& dialog) {
 } // namespace
 
 FormDocumentWindow::FormDocumentWindow(QWidget& window, PreviewPane& preview, QWidget& pageControl,
-                                       QAction& save, QAction& saveAs)
+                                       QAction& save, QAction& saveAs, QAction& sidePreview)
     : m_preview(preview), m_pageControl(pageControl), m_save(save), m_saveAs(saveAs),
+      m_sidePreview(sidePreview),
       m_openDialog(makeFileDialog(window, "OpenDialog1", QFileDialog::AcceptOpen)),
       m_saveDialog(makeFileDialog(window, "SaveDialog1", QFileDialog::AcceptSave)) {
     // The open dialog takes a name that does not exist; reading it then fails.
@@ -81,6 +82,7 @@ void FormDocumentWindow::enableDocumentControls() {
     m_pageControl.setEnabled(true);
     m_saveAs.setEnabled(true);
     m_save.setEnabled(true);
+    m_sidePreview.setEnabled(true);
     // With nothing else focused the page tabs take the keyboard, so Ctrl+Tab switches pages.
     if (!m_pageControl.window()->focusWidget())
         m_pageControl.setFocus();

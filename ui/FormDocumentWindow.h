@@ -13,7 +13,7 @@ class FormDocumentWindow : public DocumentWindow {
 public:
     // The dialogs are created as children of `window`, which owns them.
     FormDocumentWindow(QWidget& window, PreviewPane& preview, QWidget& pageControl, QAction& save,
-                       QAction& saveAs);
+                       QAction& saveAs, QAction& sidePreview);
 
     std::optional<QByteArray> chooseFileToOpen() override;
     std::optional<QByteArray> chooseFileToSave() override;
@@ -30,6 +30,7 @@ private:
     QWidget& m_pageControl;
     QAction& m_save;
     QAction& m_saveAs;
+    QAction& m_sidePreview;
     QFileDialog* m_openDialog;
     QFileDialog* m_saveDialog;
 };

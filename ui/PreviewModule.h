@@ -2,7 +2,9 @@
 
 #include <QString>
 
+class LivePreviewBrowser;
 class PreviewBrowser;
+class QByteArray;
 class QWidget;
 
 // The module that holds the preview's browser engine: where the program finds it, and loading it
@@ -17,5 +19,10 @@ QString ownFile();
 // time. Throws a Failure saying that the preview could not start, and why, when it cannot be
 // loaded; a later call tries again.
 PreviewBrowser* createBrowser(const QString& file, QWidget* parent);
+
+// A new browser of the preview beside the editor, made by the module at `file` as above;
+// `sourceMark` is the attribute that carries the source offsets of the copies it shows.
+LivePreviewBrowser* createLiveBrowser(const QString& file, QWidget* parent,
+                                      const QByteArray& sourceMark);
 
 } // namespace PreviewModule
