@@ -1,6 +1,7 @@
 #include "CssTokens.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -9,6 +10,7 @@ constexpr std::string_view kCommentClose = "*/";
 // The markers that hid a style sheet from browsers that did not know <style>.
 constexpr std::string_view kHtmlCommentOpen = "<!--";
 constexpr std::string_view kHtmlCommentClose = "-->";
+constexpr std::string_view kUrlOpen = "url(";
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
@@ -64,12 +66,38 @@ private:
         return std::min(i + 1, m_text.size());
     }
 
-    // Where whatever starts at `at` ends, if it is a string or a comment; `at` if not.
+    // Whether an unquoted url( starts at `at`: its address may hold ";" and ":" (a data URL).
+    bool startsUnquotedUrl(std::size_t at) const {
+        if (m_text.size() - at <= kUrlOpen.size() || (at > 0 && isNameChar(m_text[at - 1])))
+            return false;
+        for (std::size_t i = 0; i < kUrlOpen.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(m_text[at + i])) != kUrlOpen[i])
+                return false;
+        std::size_t next = at + kUrlOpen.size();
+        while (next < m_text.size() && isBlank(m_text[next]))
+            ++next;
+        return next == m_text.size() || (m_text[next] != '"' && m_text[next] != '\'');
+    }
+
+    // Where the unquoted url( starting at `at` ends: after its ")", or at the line break, brace
+    // or text end that cuts it short.
+    std::size_t urlEnd(std::size_t at) const {
+        std::size_t i = at + kUrlOpen.size();
+        while (i < m_text.size() && m_text[i] != ')' && m_text[i] != '\n' && m_text[i] != '{' &&
+               m_text[i] != '}')
+            ++i;
+        return i < m_text.size() && m_text[i] == ')' ? i + 1 : i;
+    }
+
+    // Where whatever starts at `at` ends, if it is a string, a comment or an unquoted url(); `at`
+    // if not.
     std::size_t skipQuoted(std::size_t at) const {
         if (m_text[at] == '"' || m_text[at] == '\'')
             return stringEnd(at);
         if (startsWith(at, kCommentOpen))
             return commentEnd(at);
+        if (startsUnquotedUrl(at))
+            return urlEnd(at);
         return at;
     }
 
@@ -94,9 +122,9 @@ private:
     }
 
     // The "{", ";" or "}" that ends the item starting at `at`, outside strings, comments and
-    // parentheses (a data URL holds ";"); the text's end if none does.
+    // unquoted url()s; the text's end if none does. Parentheses do not count, so that one left
+    // open, as while typing, ends with its item rather than running on through the sheet.
     std::size_t itemEnd(std::size_t at) const {
-        int parentheses = 0;
         while (at < m_text.size()) {
             const char c = m_text[at];
             const std::size_t skipped = skipQuoted(at);
@@ -104,11 +132,7 @@ private:
                 at = skipped;
                 continue;
             }
-            if (c == '(')
-                ++parentheses;
-            else if (c == ')' && parentheses > 0)
-                --parentheses;
-            else if (parentheses == 0 && (c == '{' || c == ';' || c == '}'))
+            if (c == '{' || c == ';' || c == '}')
                 return at;
             ++at;
         }

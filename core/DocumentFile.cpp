@@ -58,13 +58,6 @@ QByteArray readAll(int fd, qint64 expectedSize, const QByteArray& path, qint64 c
     return bytes;
 }
 
-QByteArray folderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return ".";
-    return slash == 0 ? QByteArray("/") : path.left(slash);
-}
-
 // The file that `path` names once the symbolic links at its end are followed, whether or not
 // that file exists yet, so that saving through a link, even one whose file is missing, writes
 // the file it names. Links among the folders above are left to the kernel.
@@ -98,7 +91,9 @@ void writeDevice(const QByteArray& path, const QByteArray& target, QByteArrayVie
 }
 
 // Creates the file, which did not exist: the kernel gives it the permissions that the umask or
-// the folder's default access control list call for. A failed write removes it again.
+// the folder's default access control list call for. Its content, then its name in the folder,
+// are synced before the save is done, so that neither is lost to a power cut. A failed write
+// removes it again.
 void createFile(const QByteArray& path, const QByteArray& target, QByteArrayView text) {
     const Descriptor file(
         ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
@@ -108,6 +103,7 @@ void createFile(const QByteArray& path, const QByteArray& target, QByteArrayView
         writeAll(file.get(), text);
         if (::fsync(file.get()) != 0)
             throw EWriteError();
+        syncFolder(folderOf(target));
     } catch (...) {
         ::unlink(target.constData());
         throw;
@@ -120,12 +116,13 @@ void overwriteFile(const QByteArray& path, const QByteArray& target, QByteArrayV
     const Descriptor file(::open(target.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
     if (!file.isOpen())
         throw EFCreateError(path);
-    overwriteKeepingOldContent(file.get(), text);
+    overwriteKeepingOldContent(target, file.get(), text);
 }
 
 // Writes the text to a temporary file beside the file, with the file's identity, and renames
 // it over the file once it is all written and on disk, so that a failed write leaves the file
-// whole. Where that cannot keep the file's identity (other hard-linked names, an owner or
+// whole; the folder is synced after the rename, so that a power cut cannot bring back the old
+// file. Where that cannot keep the file's identity (other hard-linked names, an owner or
 // attributes that cannot be given, a folder that cannot hold the temporary file, a rename that
 // is refused), the file is written in place instead.
 void replaceFile(const QByteArray& path, const QByteArray& target, const struct stat& existing,
@@ -160,7 +157,9 @@ void replaceFile(const QByteArray& path, const QByteArray& target, const struct 
     if (!renamed) {
         discardTemporary();
         overwriteFile(path, target, text);
+        return;
     }
+    syncFolder(folderOf(target));
 }
 
 } // namespace

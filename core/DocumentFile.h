@@ -23,7 +23,9 @@ bool pathExists(const QByteArray& path);
 // Writes `text` to `path`, creating the file or replacing its content, and keeps what the file
 // is: its other hard-linked names, permissions, owner and group, access control lists and
 // extended attributes, and a symbolic link (dangling or not), which is written through to the
-// file it names. A failed write leaves a regular file's old content whole. A device or a pipe
-// is written in place. A file that may not be written, a folder, or a file that cannot be
-// created throws EFCreateError; a write that stops short throws EWriteError.
+// file it names. A regular file's new content and its name are synced to disk before this
+// returns, so that a save survives a power cut. A failed write leaves a regular file's old
+// content whole. A device or a pipe is written in place. A file that may not be written, a
+// folder, or a file that cannot be created throws EFCreateError; a write that stops short, or
+// a sync the disk fails, throws EWriteError.
 void writeDocumentFile(const QByteArray& path, QByteArrayView text);

@@ -89,11 +89,12 @@ void DocumentSession::openArgument(const QByteArray& path) {
 }
 
 void DocumentSession::changePage() {
-    const QByteArray target = m_currentFile.isEmpty() ? m_scratch.path() : m_currentFile;
     if (m_currentFile.isEmpty())
         m_scratch.write(m_editor.documentText());
     else
         writeDocumentFile(m_currentFile, m_editor.documentText());
+    // Taken after the write, which may have moved the scratch file to a new folder.
+    const QByteArray target = m_currentFile.isEmpty() ? m_scratch.path() : m_currentFile;
     readIntoEditor(target);
     m_window.showInPreview(target);
 }

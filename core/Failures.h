@@ -44,6 +44,10 @@ public:
 class EWriteError : public Failure {
 public:
     EWriteError() : Failure("Stream write error") {}
+    // A write that stopped short and whose file could not be given back its old content, which
+    // is kept in the file at `keptIn`.
+    explicit EWriteError(const QByteArray& keptIn)
+        : Failure("Stream write error: the file's previous content is kept in " + keptIn) {}
 };
 
 // A text too large for the editor.

@@ -3,6 +3,7 @@
 #include "Failures.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 Descriptor::~Descriptor() {
@@ -31,4 +32,20 @@ void writeAll(int fd, QByteArrayView text) {
         next += count;
         left -= count;
     }
+}
+
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return ".";
+    return slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+void syncFolder(const QByteArray& folder) {
+    const Descriptor opened(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.isOpen())
+        return;
+    // EINVAL and EROFS: a file system that keeps no folder to sync, or a read-only one.
+    if (::fsync(opened.get()) != 0 && errno != EINVAL && errno != EROFS)
+        throw EWriteError();
 }

@@ -15,20 +15,9 @@
 
 namespace {
 
-// A private file in the temporary folder that no other program can open by name and that
-// disappears once closed.
-Descriptor unnamedTemporaryFile() {
-    const QByteArray folder = QFile::encodeName(QDir::tempPath());
-    Descriptor file(::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    if (file.isOpen())
-        return file;
-    // A file system without unnamed files: a named one, unlinked at once.
-    QByteArray name = folder + "/.pagequill-backup-XXXXXX";
-    file = Descriptor(::mkostemp(name.data(), O_CLOEXEC));
-    if (file.isOpen())
-        ::unlink(name.constData());
-    return file;
-}
+// The most bytes of the document's name that a backup's name repeats, leaving room in the
+// longest name a folder holds for the rest.
+constexpr qsizetype kMostNameBytes = 200;
 
 // Copies the first `size` bytes of `from` to `to` at its offset, within the kernel.
 bool copyContent(int from, int to, qint64 size) {
@@ -43,7 +32,7 @@ bool copyContent(int from, int to, qint64 size) {
     return true;
 }
 
-void replaceContent(int fd, QByteArrayView text) {
+void writeContent(int fd, QByteArrayView text) {
     if (::lseek(fd, 0, SEEK_SET) != 0)
         throw EWriteError();
     writeAll(fd, text);
@@ -51,22 +40,83 @@ void replaceContent(int fd, QByteArrayView text) {
         throw EWriteError();
 }
 
+bool putBack(int backup, int fd, qint64 size) {
+    // Writing back what was there needs no room the old content did not already have.
+    return ::lseek(fd, 0, SEEK_SET) == 0 && copyContent(backup, fd, size) &&
+           ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
+}
+
+// A named copy of a file's old content, synced to disk with its name, kept until it is removed.
+class Backup {
+public:
+    // The copy of the first `size` bytes of `fd`, the file at `path`: beside it, else in the
+    // state folder. EWriteError when neither can hold it.
+    Backup(const QByteArray& path, int fd, qint64 size) {
+        const QByteArray name = path.mid(path.lastIndexOf('/') + 1).left(kMostNameBytes);
+        if (!make(folderOf(path) + "/." + name, fd, size) &&
+            !make(stateFolder() + '/' + name, fd, size))
+            throw EWriteError();
+    }
+
+    int fd() const { return m_file.get(); }
+    const QByteArray& path() const { return m_path; }
+    void remove() const { ::unlink(m_path.constData()); }
+
+private:
+    static QByteArray stateFolder() {
+        const QByteArray folder = backupStateFolder();
+        QDir().mkpath(QFile::decodeName(folderOf(folder)));
+        ::mkdir(folder.constData(), 0700);
+        return folder;
+    }
+
+    // Makes the copy at `stem` followed by a unique ending; false when it cannot.
+    bool make(const QByteArray& stem, int fd, qint64 size) {
+        QByteArray path = stem + ".pagequill-backup-XXXXXX";
+        Descriptor file(::mkostemp(path.data(), O_CLOEXEC));
+        if (!file.isOpen())
+            return false;
+        try {
+            if (!copyContent(fd, file.get(), size) || ::fsync(file.get()) != 0)
+                throw EWriteError();
+            syncFolder(folderOf(path));
+        } catch (const EWriteError&) {
+            ::unlink(path.constData());
+            return false;
+        }
+        m_path = path;
+        m_file = std::move(file);
+        return true;
+    }
+
+    QByteArray m_path;
+    Descriptor m_file;
+};
+
 } // namespace
 
-void overwriteKeepingOldContent(int fd, QByteArrayView text) {
+const InPlaceSteps kInPlaceSteps{writeContent, putBack};
+
+QByteArray backupStateFolder() {
+    QByteArray base = qgetenv("XDG_STATE_HOME");
+    if (!base.startsWith('/'))
+        base = QFile::encodeName(QDir::homePath()) + "/.local/state";
+    return base + "/pagequill";
+}
+
+void overwriteKeepingOldContent(const QByteArray& path, int fd, QByteArrayView text,
+                                const InPlaceSteps& steps) {
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         throw EWriteError();
-    const Descriptor backup = unnamedTemporaryFile();
-    if (!backup.isOpen() || !copyContent(fd, backup.get(), status.st_size))
-        throw EWriteError();
+    const Backup backup(path, fd, status.st_size);
     try {
-        replaceContent(fd, text);
-    } catch (const EWriteError&) {
-        // Writing back what was there needs no room the old content did not already have.
-        if (::lseek(fd, 0, SEEK_SET) == 0 && copyContent(backup.get(), fd, status.st_size) &&
-            ::ftruncate(fd, status.st_size) == 0)
-            ::fsync(fd);
+        steps.writeContent(fd, text);
+    } catch (...) {
+        if (!steps.putBack(backup.fd(), fd, status.st_size))
+            throw EWriteError(backup.path());
+        backup.remove();
         throw;
     }
+    backup.remove();
 }

@@ -56,9 +56,12 @@ bool isOwnFolder(int fd) {
 // belongs to another PID namespace: a running owner holds its folder's lock, the kernel
 // releases it when the program ends.
 void removeAbandonedFolders(int privateFolder) {
-    DIR* const listing = ::fdopendir(::dup(privateFolder));
+    // The listing takes a descriptor of its own, closed with it.
+    Descriptor listed(::fcntl(privateFolder, F_DUPFD_CLOEXEC, 0));
+    DIR* const listing = listed.isOpen() ? ::fdopendir(listed.get()) : nullptr;
     if (!listing)
         return;
+    listed.release();
     while (const dirent* entry = ::readdir(listing)) {
         const std::optional<pid_t> process = processOf(entry->d_name);
         if (!process || isRunning(*process))
@@ -75,12 +78,14 @@ void removeAbandonedFolders(int privateFolder) {
 } // namespace
 
 // The owner's folder inside the private folder: made and locked at the first write, checked
-// to be still in its place at every write, and removed with its file when the owner goes.
+// to be still in its place at every write, and removed with its file when the owner goes. When
+// it is gone from its place (a tidy-up of the runtime directory removed it, or something else
+// stands there), the next write claims a new one, under a new name.
 class ScratchFile::OwnFolder {
 public:
-    explicit OwnFolder(QByteArray privateFolder)
-        : m_privateFolder(std::move(privateFolder)), m_name(newOwnerName()),
-          m_path(m_privateFolder + '/' + m_name), m_scratchPath(m_path + '/' + kScratchName) {}
+    explicit OwnFolder(QByteArray privateFolder) : m_privateFolder(std::move(privateFolder)) {
+        name(newOwnerName());
+    }
 
     ~OwnFolder() {
         if (isInPlace()) {
@@ -93,8 +98,16 @@ public:
 
     const QByteArray& scratchPath() const { return m_scratchPath; }
 
-    // The folder, open and locked; EFCreateError when it cannot be made or has been replaced.
+    // The folder, open, locked and in its place; a new one when the one held has gone from its
+    // place. EFCreateError when none can be made.
     int held() {
+        if (m_held.isOpen() && !isInPlace()) {
+            // Whatever now stands at its place is left alone, and so is the folder, wherever
+            // it went; only the text it holds is taken out.
+            ::unlinkat(m_held.get(), kScratchName, 0);
+            m_held = Descriptor();
+            name(newOwnerName());
+        }
         if (!m_held.isOpen())
             claim();
         if (!isInPlace())
@@ -109,6 +122,12 @@ public:
     }
 
 private:
+    void name(const QByteArray& name) {
+        m_name = name;
+        m_path = m_privateFolder + '/' + m_name;
+        m_scratchPath = m_path + '/' + kScratchName;
+    }
+
     // Makes the folder private to the user inside the private folder, which only the user may
     // have made, and takes its lock.
     void claim() {
@@ -135,9 +154,9 @@ private:
     }
 
     const QByteArray m_privateFolder;
-    const QByteArray m_name;
-    const QByteArray m_path;
-    const QByteArray m_scratchPath;
+    QByteArray m_name;
+    QByteArray m_path;
+    QByteArray m_scratchPath;
     Descriptor m_held;
 };
 

@@ -22,13 +22,16 @@ public:
     // directory.
     static ScratchFile inRuntimeFolder();
 
-    // The file's path, the one used to write, read back and show it; fixed for the owner.
+    // The file's path, the one used to write, read back and show it. It stays the same for the
+    // owner unless a write had to claim a new folder.
     const QByteArray& path() const;
 
     // Replaces the file's content by `text`. The first write makes the owner's folder, first
-    // clearing away the folders of owners that no longer run. A link or anything but a regular
-    // file at the file's or the folders' places, or a folder that is not the user's own,
-    // throws EFCreateError; a short write throws EWriteError.
+    // clearing away the folders of owners that no longer run; a write that finds the folder
+    // gone from its place (removed, or replaced by a link or another folder) makes a new one
+    // under a new name, leaving what stands at the old place alone. A link or anything but a
+    // regular file at the file's or the private folder's place, or a folder that is not the
+    // user's own, throws EFCreateError; a short write throws EWriteError.
     void write(QByteArrayView text) const;
 
     // Removes the file, whether or not it exists; a failure is not reported.

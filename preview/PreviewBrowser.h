@@ -42,7 +42,9 @@ public:
     virtual void setShownHandler(std::function<void()> shown) = 0;
 };
 
-// What the preview module offers: it makes the browsers.
+// What the preview module offers: it makes the browsers. A change to this file or to the
+// browsers' interfaces above raises PAGEQUILL_PREVIEW_INTERFACE_REVISION (preview/CMakeLists.txt),
+// which the module's metadata carries and the program checks before it runs the module.
 class PreviewBrowserFactory {
 public:
     virtual ~PreviewBrowserFactory() = default;
@@ -56,5 +58,5 @@ public:
                                                   const QByteArray& sourceMark) = 0;
 };
 
-#define PreviewBrowserFactory_iid "org.pagequill.PreviewBrowserFactory/2"
+#define PreviewBrowserFactory_iid "org.pagequill.PreviewBrowserFactory/1"
 Q_DECLARE_INTERFACE(PreviewBrowserFactory, PreviewBrowserFactory_iid)

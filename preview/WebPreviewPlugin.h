@@ -7,7 +7,7 @@
 // The entry of the preview module: makes the browsers on Qt WebEngine.
 class WebPreviewPlugin : public QObject, public PreviewBrowserFactory {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID PreviewBrowserFactory_iid)
+    Q_PLUGIN_METADATA(IID PreviewBrowserFactory_iid FILE "PreviewModule.json")
     Q_INTERFACES(PreviewBrowserFactory)
 
 public:

@@ -5,14 +5,8 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QTimer>
-
-#include <chrono>
 
 namespace {
-
-// Long enough for the window to paint what a document changed before the engine loads.
-constexpr std::chrono::milliseconds kPreviewPreparationDelay{50};
 
 // A file dialog of the main window: the four document filters with the first chosen, and
 // "htm" added to a typed name that has none. It lives as long as the window, so each use
@@ -86,14 +80,4 @@ void FormDocumentWindow::enableDocumentControls() {
     // With nothing else focused the page tabs take the keyboard, so Ctrl+Tab switches pages.
     if (!m_pageControl.window()->focusWidget())
         m_pageControl.setFocus();
-    preparePreviewWhenIdle();
-}
-
-void FormDocumentWindow::preparePreviewWhenIdle() {
-    // Loading the browser engine keeps the window busy for a good part of a second; done a
-    // moment after a document first exists, once the window has painted the enabled controls,
-    // it is over before the first page change, which then only hands the file to the browser.
-    // A start-up without a document never gets here, so it never loads the engine.
-    QTimer::singleShot(kPreviewPreparationDelay, &m_preview,
-                       [preview = &m_preview] { preview->prepare(); });
 }

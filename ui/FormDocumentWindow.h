@@ -22,10 +22,6 @@ public:
     void enableDocumentControls() override;
 
 private:
-    // Has the preview load its browser once the window is idle, so that the first page change
-    // does not wait for the engine.
-    void preparePreviewWhenIdle();
-
     PreviewPane& m_preview;
     QWidget& m_pageControl;
     QAction& m_save;

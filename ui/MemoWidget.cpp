@@ -1,85 +1,15 @@
 #include "MemoWidget.h"
 
-#include "HtmlVocabulary.h"
-#include "MarkupPalette.h"
-#include "ScintillaColour.h"
+#include "ScintillaSetting.h"
 
 #include <QKeyEvent>
-#include <Qsci/qscilexerhtml.h>
 
 #include <limits>
 
 namespace {
 
-// The HTML lexer's styles that markup highlighting colours, by class. Every other style (plain
-// text, the server-side script languages) keeps the text colour.
-struct StyledClass {
-    int style;
-    MarkupClass markupClass;
-};
-
-constexpr StyledClass kStyledClasses[] = {
-    {QsciLexerHTML::Tag, MarkupClass::Tag},
-    {QsciLexerHTML::XMLTagEnd, MarkupClass::Tag},
-    {QsciLexerHTML::XMLStart, MarkupClass::Tag},
-    {QsciLexerHTML::XMLEnd, MarkupClass::Tag},
-    {QsciLexerHTML::Script, MarkupClass::Tag},
-    {QsciLexerHTML::OtherInTag, MarkupClass::Tag},
-    {QsciLexerHTML::SGMLDefault, MarkupClass::Tag},
-    {QsciLexerHTML::SGMLCommand, MarkupClass::Tag},
-    {QsciLexerHTML::SGMLParameter, MarkupClass::Tag},
-    {QsciLexerHTML::SGMLBlockDefault, MarkupClass::Tag},
-    {QsciLexerHTML::UnknownTag, MarkupClass::UnknownTag},
-    {QsciLexerHTML::SGMLError, MarkupClass::UnknownTag},
-    {QsciLexerHTML::Attribute, MarkupClass::Attribute},
-    {QsciLexerHTML::UnknownAttribute, MarkupClass::Attribute},
-    {QsciLexerHTML::HTMLNumber, MarkupClass::AttributeValue},
-    {QsciLexerHTML::HTMLDoubleQuotedString, MarkupClass::AttributeValue},
-    {QsciLexerHTML::HTMLSingleQuotedString, MarkupClass::AttributeValue},
-    {QsciLexerHTML::HTMLValue, MarkupClass::AttributeValue},
-    {QsciLexerHTML::SGMLDoubleQuotedString, MarkupClass::AttributeValue},
-    {QsciLexerHTML::SGMLSingleQuotedString, MarkupClass::AttributeValue},
-    {QsciLexerHTML::HTMLComment, MarkupClass::Comment},
-    {QsciLexerHTML::ASPXCComment, MarkupClass::Comment},
-    {QsciLexerHTML::SGMLComment, MarkupClass::Comment},
-    {QsciLexerHTML::SGMLParameterComment, MarkupClass::Comment},
-    {QsciLexerHTML::CDATA, MarkupClass::Comment},
-    {QsciLexerHTML::JavaScriptComment, MarkupClass::Comment},
-    {QsciLexerHTML::JavaScriptCommentLine, MarkupClass::Comment},
-    {QsciLexerHTML::JavaScriptCommentDoc, MarkupClass::Comment},
-    {QsciLexerHTML::Entity, MarkupClass::Entity},
-    {QsciLexerHTML::SGMLEntity, MarkupClass::Entity},
-    {QsciLexerHTML::SGMLSpecial, MarkupClass::Entity},
-    {QsciLexerHTML::JavaScriptKeyword, MarkupClass::ScriptKeyword},
-    {QsciLexerHTML::JavaScriptDoubleQuotedString, MarkupClass::ScriptString},
-    {QsciLexerHTML::JavaScriptSingleQuotedString, MarkupClass::ScriptString},
-    {QsciLexerHTML::JavaScriptUnclosedString, MarkupClass::ScriptString},
-    {QsciLexerHTML::JavaScriptRegex, MarkupClass::ScriptString},
-    {QsciLexerHTML::JavaScriptNumber, MarkupClass::ScriptNumber},
-};
-
-// The HTML lexer's styles all lie below this number.
-constexpr unsigned long kLexerStyleCount = 128;
-
-// A setting of Scintilla's, as the message that reads it and the message that sets it.
-struct SettingMessages {
-    unsigned int get;
-    unsigned int set;
-};
-
-// What every style of the lexer takes from the default style besides its face.
-constexpr SettingMessages kSharedAttributes[] = {
-    {QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, QsciScintillaBase::SCI_STYLESETSIZEFRACTIONAL},
-    {QsciScintillaBase::SCI_STYLEGETWEIGHT, QsciScintillaBase::SCI_STYLESETWEIGHT},
-    {QsciScintillaBase::SCI_STYLEGETITALIC, QsciScintillaBase::SCI_STYLESETITALIC},
-    {QsciScintillaBase::SCI_STYLEGETUNDERLINE, QsciScintillaBase::SCI_STYLESETUNDERLINE},
-    {QsciScintillaBase::SCI_STYLEGETCHARACTERSET, QsciScintillaBase::SCI_STYLESETCHARACTERSET},
-    {QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::SCI_STYLESETFORE},
-    {QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::SCI_STYLESETBACK},
-};
-
 // The settings that Scintilla keeps with each document rather than with the editor.
-constexpr SettingMessages kDocumentSettings[] = {
+constexpr ScintillaSetting kDocumentSettings[] = {
     {QsciScintillaBase::SCI_GETCODEPAGE, QsciScintillaBase::SCI_SETCODEPAGE},
     {QsciScintillaBase::SCI_GETEOLMODE, QsciScintillaBase::SCI_SETEOLMODE},
     {QsciScintillaBase::SCI_GETLINEENDTYPESALLOWED, QsciScintillaBase::SCI_SETLINEENDTYPESALLOWED},
@@ -90,7 +20,7 @@ constexpr SettingMessages kDocumentSettings[] = {
 
 } // namespace
 
-MemoWidget::MemoWidget(QWidget* parent) : QsciScintilla(parent), m_styleSheets(*this) {
+MemoWidget::MemoWidget(QWidget* parent) : QsciScintilla(parent), m_markup(*this) {
     setUpEditor();
 }
 
@@ -118,12 +48,6 @@ void MemoWidget::setUpEditor() {
     // Room for the widths of a document's common words and tags (see styleShortRuns).
     SendScintilla(SCI_SETPOSITIONCACHE, 16384UL);
     connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this, &MemoWidget::styleShortRuns);
-    // With markup highlighted, painting tells of new text or rows shown once it has styled
-    // them, before it draws them: the style sheets on those rows are coloured then.
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-        if (m_highlighting && (updated & (SC_UPDATE_CONTENT | SC_UPDATE_V_SCROLL)))
-            m_styleSheets.colourRowsShown();
-    });
 }
 
 void MemoWidget::styleShortRuns(int position) {
@@ -224,7 +148,7 @@ void MemoWidget::replaceText(const QByteArray& text) {
     const long wrapMode = SendScintilla(SCI_GETWRAPMODE);
     SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(SC_WRAP_NONE));
     SendScintilla(SCI_SETDOCPOINTER, 0UL, loader.SendScintillaPtrResult(SCI_GETDOCPOINTER));
-    applyHighlighting(); // the lexer belongs to the document
+    m_markup.applyToDocument(); // the lexer belongs to the document
     SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
     SendScintilla(SCI_SETXOFFSET, 0UL);
     SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(wrapMode));
@@ -243,74 +167,16 @@ void MemoWidget::setEditorFont(const QFont& font, const QColor& colour) {
 void MemoWidget::setTextColour(const QColor& colour) {
     setColor(colour);
     SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, colour);
-    colourMarkup();
+    m_markup.recolour();
 }
 
 void MemoWidget::setBackground(const QColor& colour) {
     setPaper(colour);
-    colourMarkup();
+    m_markup.recolour();
 }
 
 void MemoWidget::setMarkupHighlighting(bool on) {
-    if (on == m_highlighting)
-        return;
-    m_highlighting = on;
-    applyHighlighting();
-    if (on) {
-        colourMarkup();
-    } else {
-        SendScintilla(SCI_CLEARDOCUMENTSTYLE); // styled as plain text again, as it was
-        m_styleSheets.clear();
-    }
-}
-
-void MemoWidget::applyHighlighting() {
-    if (!m_highlighting) {
-        SendScintilla(SCI_SETLEXER, static_cast<unsigned long>(SCLEX_CONTAINER));
-        return;
-    }
-    // Scintilla styles lazily: the rows shown, and the lines that wrapping lays out.
-    SendScintilla(SCI_SETLEXER, static_cast<unsigned long>(SCLEX_HTML));
-    SendScintilla(SCI_SETKEYWORDS, 0UL, htmlElementAndAttributeNames());
-    SendScintilla(SCI_SETKEYWORDS, 1UL, javaScriptKeywords());
-    SendScintilla(SCI_SETKEYWORDS, 5UL, declarationKeywords());
-    // Painting with a new lexer or document tells of no new text: colour the style sheets
-    // shown once the events at hand have run.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_highlighting)
-                m_styleSheets.colourRowsShown();
-        },
-        Qt::QueuedConnection);
-}
-
-void MemoWidget::colourMarkup() {
-    if (!m_highlighting)
-        return;
-    // Every style the lexer uses takes the default style's font and colours. The predefined
-    // styles stay as the plain editor has them: of those only the style of control characters
-    // shows, and it draws them as the plain editor does.
-    const long faceLength =
-        SendScintilla(SCI_STYLEGETFONT, STYLE_DEFAULT, static_cast<void*>(nullptr));
-    QByteArray face(faceLength, '\0');
-    SendScintilla(SCI_STYLEGETFONT, STYLE_DEFAULT, static_cast<void*>(face.data()));
-    long values[std::size(kSharedAttributes)];
-    for (std::size_t i = 0; i < std::size(kSharedAttributes); ++i)
-        values[i] = SendScintilla(kSharedAttributes[i].get, STYLE_DEFAULT);
-    for (unsigned long style = 0; style < kLexerStyleCount; ++style) {
-        if (style >= STYLE_DEFAULT && style <= STYLE_LASTPREDEFINED)
-            continue;
-        SendScintilla(SCI_STYLESETFONT, style, face.constData());
-        for (std::size_t i = 0; i < std::size(kSharedAttributes); ++i)
-            SendScintilla(kSharedAttributes[i].set, style, values[i]);
-    }
-    const auto background =
-        static_cast<quint32>(swapRedAndBlue(SendScintilla(SCI_STYLEGETBACK, STYLE_DEFAULT)));
-    for (const StyledClass& styled : kStyledClasses)
-        SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(styled.style),
-                      swapRedAndBlue(markupColour(styled.markupClass, background)));
-    m_styleSheets.setColours(background);
+    m_markup.setOn(on);
 }
 
 bool MemoWidget::event(QEvent* event) {

@@ -2,7 +2,7 @@
 
 #include "CaretRowInsertion.h"
 #include "DocumentSession.h"
-#include "StyleSheetColouring.h"
+#include "MarkupHighlighting.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -45,13 +45,6 @@ protected:
 private:
     void setUpEditor();
     void styleShortRuns(int position);
-    // Gives the editor's document the lexer that the highlighting calls for. The lexer belongs
-    // to the document: a document swapped in needs it again.
-    void applyHighlighting();
-    // Gives every style the default style's font and colours, then each markup class, the
-    // parts of style sheets included, its colour on the background.
-    void colourMarkup();
 
-    bool m_highlighting = false;
-    StyleSheetColouring m_styleSheets;
+    MarkupHighlighting m_markup;
 };

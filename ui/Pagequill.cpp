@@ -10,6 +10,7 @@
 #include "FormDocumentWindow.h"
 #include "FormFonts.h"
 #include "FragmentCatalogue.h"
+#include "PreviewPane.h"
 #include "ReadmeLookup.h"
 #include "SidePreview.h"
 #include "ThemeTable.h"
@@ -20,6 +21,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QUrl>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -167,14 +169,32 @@ void TForm1::About2Click() {
     m_about->exec();
 }
 
+void TForm1::activateOnce() {
+    if (m_activatedOnce)
+        return;
+    m_activatedOnce = true;
+    QMetaObject::invokeMethod(
+        this, [this] { runGuarded([this] { FormActivate(); }); }, Qt::QueuedConnection);
+}
+
 bool TForm1::event(QEvent* event) {
-    // The first activation reads the document named on the command line; later ones do nothing.
-    if (event->type() == QEvent::WindowActivate && !m_activatedOnce) {
-        m_activatedOnce = true;
-        QMetaObject::invokeMethod(
-            this, [this] { runGuarded([this] { FormActivate(); }); }, Qt::QueuedConnection);
-    }
+    // The window first comes up at its first activation or, where the window system shows new
+    // windows without activating them, at its first exposure on screen: the first of the two
+    // reads the document named on the command line, and nothing later does.
+    if (event->type() == QEvent::WindowActivate)
+        activateOnce();
+    else if (event->type() == QEvent::Show && windowHandle() && !m_activatedOnce)
+        windowHandle()->installEventFilter(this);
     return QMainWindow::event(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        activateOnce();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -184,6 +204,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::FormActivate() {
     m_document->openArgument(m_documentArgument);
+    // Only a document that was read: the engine loads while the window is idle, so that the
+    // first page change only hands it the file.
+    if (!m_document->currentFile().isEmpty())
+        ui->CppWebBrowser1->prepareWhenIdle();
 }
 
 void TForm1::FormClose() {

@@ -27,7 +27,8 @@ public:
     // The windows that the commands show; start-up creates them after this one.
     void setDialogs(TAboutQualmoor* about, TForm2* prompt);
 
-    // The document path named on the command line, read at the first activation.
+    // The document path named on the command line, read once the window first comes up: at its
+    // first activation or the first time it is exposed on screen, whichever comes first.
     void setDocumentArgument(const QByteArray& path);
 
     // Places the window at the centre of the desktop, as it first shows.
@@ -35,6 +36,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -46,6 +48,8 @@ private:
     void bindDocumentCommands();
     // Runs `handler` inside the failure report's guard whenever `item` is triggered.
     void bindHandler(QAction* item, void (TForm1::*handler)());
+    // Runs FormActivate, once, as soon as the event loop is free.
+    void activateOnce();
 
     // The handlers, named after the menu item or the event that runs them.
     void Font1Click();

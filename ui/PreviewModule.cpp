@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QPluginLoader>
@@ -49,8 +50,18 @@ void shareOpenGLContextForTheEngine() {
 PreviewBrowserFactory& loadModule(const QString& file) {
     if (!QFileInfo::exists(file))
         failToStart(file + QStringLiteral(" does not exist"));
-    shareOpenGLContextForTheEngine();
+    // The metadata is read from the file without running any of the module's code.
     QPluginLoader loader(file);
+    const QJsonObject metaData = loader.metaData();
+    if (metaData.value(QStringLiteral("IID")).toString() !=
+        QLatin1String(PreviewBrowserFactory_iid))
+        failToStart(file + QStringLiteral(" is not Pagequill's preview module"));
+    if (metaData.value(QStringLiteral("MetaData"))
+            .toObject()
+            .value(QStringLiteral("interfaceRevision"))
+            .toInt(-1) != PAGEQUILL_PREVIEW_INTERFACE_REVISION)
+        failToStart(file + QStringLiteral(" was built for another version of Pagequill"));
+    shareOpenGLContextForTheEngine();
     QObject* module = loader.instance();
     if (!module)
         failToStart(loader.errorString());

@@ -17,7 +17,8 @@ QString ownFile();
 
 // A new browser made by the module at `file`, a child of `parent`; the module is loaded the first
 // time. Throws a Failure saying that the preview could not start, and why, when it cannot be
-// loaded; a later call tries again.
+// loaded or its metadata shows it is not this program's module for this interface revision (a
+// module left from another build), before any of its code runs; a later call tries again.
 PreviewBrowser* createBrowser(const QString& file, QWidget* parent);
 
 // A new browser of the preview beside the editor, made by the module at `file` as above;

@@ -4,15 +4,28 @@
 #include "PreviewBrowser.h"
 #include "PreviewModule.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <cstdlib>
 #include <unistd.h>
 
+namespace {
+
+// Long enough for the window to paint what a document changed before the engine loads.
+constexpr std::chrono::milliseconds kPreparationDelay{50};
+
+} // namespace
+
 PreviewPane::PreviewPane(QWidget* parent)
-    : QWidget(parent), m_moduleFile(PreviewModule::ownFile()) {
+    : QWidget(parent), m_moduleFile(PreviewModule::ownFile()), m_preparation(new QTimer(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_preparation->setObjectName(QStringLiteral("PreviewPreparation"));
+    m_preparation->setSingleShot(true);
+    m_preparation->setInterval(kPreparationDelay);
+    connect(m_preparation, &QTimer::timeout, this, &PreviewPane::prepare);
 }
 
 void PreviewPane::showFile(const QByteArray& path) {
@@ -26,6 +39,10 @@ void PreviewPane::prepare() {
     } catch (const Failure&) {
         // The next showFile tries again and reports why the preview cannot start.
     }
+}
+
+void PreviewPane::prepareWhenIdle() {
+    m_preparation->start();
 }
 
 PreviewBrowser& PreviewPane::browser() {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class PreviewBrowser;
+class QTimer;
 
 // The "Viewing" page's browser. Its engine is a module loaded with the first file shown, so that
 // the program does not pay for it until a preview is wanted.
@@ -24,6 +25,11 @@ public:
     // the next showFile to load and report.
     void prepare();
 
+    // Prepares a moment from now, once the window has painted what just changed: loading the
+    // engine keeps the window busy for a good part of a second. The moment is the timeout of
+    // the pane's child timer "PreviewPreparation".
+    void prepareWhenIdle();
+
     // The browser module to load; by default the program's own.
     void setModuleFile(const QString& file) { m_moduleFile = file; }
 
@@ -37,4 +43,5 @@ private:
 
     QString m_moduleFile;
     PreviewBrowser* m_browser = nullptr;
+    QTimer* m_preparation;
 };

@@ -145,8 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLineTexts, UsageNamesTheOptionsAndVersionNamesTheProgram) {
     const QByteArray usage = usageText();
     EXPECT_TRUE(usage.startsWith("Usage: pagequill [OPTION]... [--] [DOCUMENT]\n"));
-    for (const char* option : {"--help", "--version", "--"})
-        EXPECT_TRUE(usage.contains(option)) << option;
+    // Each option on a line of its own, its name ended by a blank: "--help" holds no "--" entry.
+    for (const QByteArray option : {"--help", "--version", "--"})
+        EXPECT_TRUE(usage.contains("\n  " + option + ' ')) << option.constData();
     EXPECT_TRUE(usage.endsWith('\n'));
 
     const QByteArray version = versionText();

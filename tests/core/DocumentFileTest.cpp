@@ -334,10 +334,11 @@ TEST_P(SavesKeep, WhatTheFileIs) {
         GTEST_SKIP() << "this machine cannot make the file (root, file system)";
     writeDocumentFile(*path, "new text");
     GetParam().expectKept(base);
-    EXPECT_EQ(
-        QDir(folder.path())
-            .entryList(QStringList{QStringLiteral(".pagequill*")}, QDir::Files | QDir::Hidden),
-        QStringList());
+    EXPECT_EQ(QDir(folder.path())
+                  .entryList(QStringList{QStringLiteral(".pagequill*"),
+                                         QStringLiteral("*.pagequill-backup-*")},
+                             QDir::Files | QDir::Hidden),
+              QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -494,8 +495,16 @@ TEST_P(InPlaceSaves, KeepTheFile) {
     ASSERT_EQ(::chmod(path.constData(), c.fileMode), 0);
     const ino_t inode = statusOf(path).st_ino;
 
+    // A state folder that the process may write in, for backups its document's folder cannot
+    // hold.
+    const QByteArray state = pathOf("state");
+    ASSERT_EQ(::mkdir(state.constData(), 0700), 0);
+    ASSERT_EQ(::chmod(state.constData(), 0777), 0);
     const QByteArray failure = failureInChild(
-        [&] { return c.asNobody ? becomeUser(kNobody) : dropCapability(CAP_FOWNER); },
+        [&] {
+            ::setenv("XDG_STATE_HOME", state.constData(), 1);
+            return c.asNobody ? becomeUser(kNobody) : dropCapability(CAP_FOWNER);
+        },
         [&] {
             std::optional<FileSizeLimit> limit;
             if (c.fileSizeLimit)
@@ -511,6 +520,8 @@ TEST_P(InPlaceSaves, KeepTheFile) {
     EXPECT_EQ(statusOf(path).st_mode & 07777, c.fileMode);
     EXPECT_EQ(QDir(QFile::decodeName(shared)).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("page.htm")});
+    EXPECT_EQ(QDir(QFile::decodeName(state + "/pagequill")).entryList(QDir::Files | QDir::Hidden),
+              QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -523,6 +534,10 @@ INSTANTIATE_TEST_SUITE_P(
         InPlaceSave{"ShortWriteInAFolderThatCannotHoldATemporaryFile", 0755, kOtherUser, 0666, true,
                     1024, "Stream write error"},
         InPlaceSave{"ShortWriteInAStickyFolder", 01777, kOtherUser, 0644, false, 1024,
+                    "Stream write error"},
+        // The backup goes to the state folder.
+        InPlaceSave{"FolderThatCannotHoldABackup", 0555, kOtherUser, 0666, true, 0, "<none>"},
+        InPlaceSave{"ShortWriteInAFolderThatCannotHoldABackup", 0555, kOtherUser, 0666, true, 1024,
                     "Stream write error"}),
     [](const testing::TestParamInfo<InPlaceSave>& info) { return info.param.name; });
 

@@ -16,6 +16,7 @@
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -157,19 +158,65 @@ TEST_F(ScratchFileTest, LinkAtThePrivateFoldersPlaceIsRefused) {
               QStringList());
 }
 
-// The owner's folder, once made, swapped for a link to a folder holding a victim of the
-// same name.
-TEST_F(ScratchFileTest, LinkAtTheOwnFoldersPlaceIsRefused) {
-    scratch.write("");
-    const QByteArray ownFolder = folderOf(scratch.path());
+// The owner's folder, once made, taken from its place while the program runs: the next write
+// makes a new folder, writes there and leaves whatever stands at the old place alone.
+struct LostFolder {
+    const char* name;
+    std::function<void(const QByteArray& ownFolder, const QByteArray& testFolder)> lose;
+};
+
+void PrintTo(const LostFolder& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LostFolders : public ScratchFileTest, public testing::WithParamInterface<LostFolder> {};
+
+TEST_P(LostFolders, AreReplacedByANewOne) {
+    scratch.write("first");
+    const QByteArray oldPath = scratch.path();
+    const QByteArray testFolder = QFile::encodeName(folder.path());
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("elsewhere")));
     putFile(pathOf("elsewhere/temp.htm"), "someone's document");
-    ASSERT_EQ(::rename(ownFolder.constData(), pathOf("moved").constData()), 0);
-    ASSERT_EQ(::symlink(pathOf("elsewhere").constData(), ownFolder.constData()), 0);
-    EXPECT_TRUE(refusesToWrite());
+    GetParam().lose(folderOf(oldPath), testFolder);
+
+    ASSERT_NO_THROW(scratch.write("second"));
+    EXPECT_NE(scratch.path(), oldPath);
+    EXPECT_EQ(folderOf(folderOf(scratch.path())), privateFolder);
+    EXPECT_EQ(fileBytes(scratch.path()), "second");
+    EXPECT_EQ(modeOf(folderOf(scratch.path())) & 0777, 0700u);
+    EXPECT_EQ(fileBytes(pathOf("elsewhere/temp.htm")), "someone's document");
+    scratch.write("third");
+    EXPECT_EQ(fileBytes(scratch.path()), "third");
     scratch.remove();
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(scratch.path())));
     EXPECT_EQ(fileBytes(pathOf("elsewhere/temp.htm")), "someone's document");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LostFolders,
+    testing::Values(
+        LostFolder{"Removed",
+                   [](const QByteArray& ownFolder, const QByteArray&) {
+                       ASSERT_TRUE(QDir(QFile::decodeName(ownFolder)).removeRecursively());
+                   }},
+        LostFolder{"PrivateFolderRemoved",
+                   [](const QByteArray& ownFolder, const QByteArray&) {
+                       ASSERT_TRUE(
+                           QDir(QFile::decodeName(folderOf(ownFolder))).removeRecursively());
+                   }},
+        LostFolder{
+            "ReplacedByALink",
+            [](const QByteArray& ownFolder, const QByteArray& testFolder) {
+                ASSERT_EQ(::rename(ownFolder.constData(), (testFolder + "/moved").constData()), 0);
+                ASSERT_EQ(::symlink((testFolder + "/elsewhere").constData(), ownFolder.constData()),
+                          0);
+            }},
+        LostFolder{"ReplacedByAnotherFolder",
+                   [](const QByteArray& ownFolder, const QByteArray&) {
+                       ASSERT_TRUE(QDir(QFile::decodeName(ownFolder)).removeRecursively());
+                       ASSERT_EQ(::mkdir(ownFolder.constData(), 0700), 0);
+                   }}),
+    [](const testing::TestParamInfo<LostFolder>& info) { return info.param.name; });
 
 TEST_F(ScratchFileTest, FolderOfAnotherUserIsRefused) {
     if (::geteuid() != 0)

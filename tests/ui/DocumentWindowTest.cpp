@@ -97,6 +97,35 @@ TEST_F(DocumentWindowTest, CommandLineDocumentIsReadAtTheFirstActivation) {
     EXPECT_TRUE(item("Save2")->isEnabled());
 }
 
+// Drops the activations of the window it watches, as a window system does that shows new
+// windows without activating them (focus-stealing prevention).
+class WithoutActivation : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::WindowActivate;
+    }
+};
+
+// A window shown but never activated reads the command-line document as soon as it is
+// exposed, and only then: an activation that comes later reads nothing.
+TEST_F(DocumentWindowTest, CommandLineDocumentIsReadOnceTheWindowIsExposedWithoutActivation) {
+    const QString path = pathOf(QStringLiteral("page.htm"));
+    putFile(path, "<p>\n");
+    WithoutActivation withoutActivation;
+    form->installEventFilter(&withoutActivation);
+    form->setDocumentArgument(QFile::encodeName(path));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages->isEnabled(); }));
+    EXPECT_EQ(memo->documentText(), "<p>\r\n");
+
+    putFile(path, "changed on disk");
+    form->removeEventFilter(&withoutActivation);
+    QEvent activation(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(form.get(), &activation);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(memo->documentText(), "<p>\r\n");
+}
+
 // Switching pages saves the named document in both directions.
 TEST_F(DocumentWindowTest, PageChangeWritesTheNamedDocument) {
     const QString path = pathOf(QStringLiteral("page.htm"));

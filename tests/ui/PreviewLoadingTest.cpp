@@ -6,12 +6,14 @@
 #include "FileHelpers.h"
 #include "Pagequill.h"
 #include "PreviewView.h"
+#include "WindowAnswers.h"
 
 #include <QFileInfo>
 #include <QOpenGLContext>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -28,19 +30,50 @@ QString builtModule() {
     return QFileInfo(QStringLiteral(PAGEQUILL_BUILT_PREVIEW_MODULE)).canonicalFilePath();
 }
 
-// First in this program: a later test loads the engine, which stays loaded.
-TEST(PreviewLoading, StartWithoutADocumentNeverLoadsTheEngine) {
+// The preview's preparation: the timer whose timeout loads the engine ahead of the first
+// preview.
+QTimer* preparationOf(const TForm1& form) {
+    return form.findChild<QTimer*>(QStringLiteral("PreviewPreparation"));
+}
+
+// A start whose command-line document is not read, after the first activation's handler has run:
+// a document read there would have started the preparation, or, had it already ended, loaded
+// the module.
+void expectNoEngine(const TForm1& form) {
     const QString module = builtModule();
     ASSERT_FALSE(module.isEmpty());
-    TForm1 form;
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    QTest::qWait(2000); // well past the moment a document would have had the engine loaded
-
+    ASSERT_NE(preparationOf(form), nullptr);
+    EXPECT_FALSE(preparationOf(form)->isActive());
     EXPECT_FALSE(mapped(module));
     EXPECT_FALSE(mapped(QStringLiteral("libQt6WebEngine")));
     EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
     EXPECT_EQ(previewWebView(), nullptr);
+}
+
+// First in this program: a later test loads the engine, which stays loaded.
+TEST(PreviewLoading, StartWithoutADocumentNeverLoadsTheEngine) {
+    TForm1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QCoreApplication::sendPostedEvents(); // the first activation's handler
+    expectNoEngine(form);
+}
+
+// A document named on the command line that cannot be read: no document exists, so the engine
+// is not loaded for it.
+TEST(PreviewLoading, StartWithADocumentThatCannotBeReadNeverLoadsTheEngine) {
+    QTemporaryDir folder;
+    const QString missing = folder.filePath(QStringLiteral("missing.htm"));
+    TForm1 form;
+    form.setDocumentArgument(QFile::encodeName(missing));
+    QString report;
+    withAnswers({readReport(report)}, [&] {
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !report.isEmpty(); }));
+    });
+    EXPECT_EQ(report, QStringLiteral("Cannot open file ") + missing + '.');
+    expectNoEngine(form);
 }
 
 TEST(PreviewLoading, ADocumentLoadsTheEngineBeforeTheFirstPreview) {

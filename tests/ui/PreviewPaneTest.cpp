@@ -126,4 +126,16 @@ TEST_F(PreviewPaneShowing, ModuleThatCannotBeLoadedFailsAndTheNextShowingTriesAg
     EXPECT_TRUE(shows(previewWebView(), "later"));
 }
 
+// A module left by another build: refused by its metadata, before any of its code runs
+// (making it would end this process), and reported at each showing.
+TEST_F(PreviewPaneShowing, ModuleBuiltForAnotherInterfaceRevisionIsRefusedBeforeItRuns) {
+    const QString stale = QStringLiteral(PAGEQUILL_STALE_PREVIEW_MODULE);
+    pane.setModuleFile(stale);
+    EXPECT_NO_THROW(pane.prepare());
+    EXPECT_EQ(failureOf<Failure>([&] { pane.showFile(page("stale", "")); }),
+              "The preview could not start: " + QFile::encodeName(stale) +
+                  " was built for another version of Pagequill");
+    EXPECT_EQ(previewWebView(), nullptr);
+}
+
 } // namespace

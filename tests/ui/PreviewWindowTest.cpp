@@ -1,9 +1,11 @@
 // The preview in the main window: across page changes it keeps the reader's place whatever
-// changed in the text, another file starts at the top, and a preview that cannot start is
-// reported through the guard and leaves the document as it was.
+// changed in the text, another file starts at the top, a preview that cannot start is
+// reported through the guard and leaves the document as it was, and nothing the preview opens
+// is inherited by the programs it starts.
 
 #include "FileHelpers.h"
 #include "MemoWidget.h"
+#include "OpenDescriptors.h"
 #include "Pagequill.h"
 #include "PreviewModule.h"
 #include "PreviewPane.h"
@@ -16,6 +18,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -117,10 +120,13 @@ TEST_F(PreviewWindowTest, PreviewThatCannotStartIsReportedAndTheDocumentStaysAsI
     const QString missing = documents.filePath(QStringLiteral("no such folder/preview.so"));
     preview->setModuleFile(missing);
     const QByteArray path = document("page.htm", "<p>saved</p>");
+    auto* preparation = preview->findChild<QTimer*>(QStringLiteral("PreviewPreparation"));
+    ASSERT_NE(preparation, nullptr);
+    QSignalSpy prepared(preparation, &QTimer::timeout);
     startWith(path);
     // Once idle, the window tried to load the module ahead of the first preview and said
     // nothing; the page change below reports.
-    QTest::qWait(1000);
+    ASSERT_TRUE(!prepared.isEmpty() || prepared.wait(kLoadTimeout));
     EXPECT_EQ(previewWebView(), nullptr);
     memo->replaceText("<p>typed</p>");
     QString report;
@@ -139,6 +145,29 @@ TEST_F(PreviewWindowTest, PreviewThatCannotStartIsReportedAndTheDocumentStaysAsI
     changePage();
     ASSERT_NE(previewWebView(), nullptr);
     EXPECT_EQ(previewUrl(previewWebView()), QUrl::fromLocalFile(QFile::decodeName(path)));
+}
+
+// The descriptors that the page change, Save, Open and New open while the preview shows their
+// files are close-on-exec: a helper program the engine or the desktop starts inherits none of
+// them. Counted once the engine runs, whose own descriptors are its business.
+TEST_F(PreviewWindowTest, DocumentCommandsLeaveNoInheritableDescriptor) {
+    const QByteArray path = document("page.htm", "<html><head><title>page</title></head></html>");
+    const QByteArray other =
+        document("other.htm", "<html><head><title>other</title></head></html>");
+    startWith(path);
+    changePage();
+    QWidget* view = previewWebView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return previewTitle(view) == "page"; }, kLoadTimeout));
+
+    const QSet<int> before = openDescriptors();
+    memo->replaceText("<html><head><title>edited</title></head></html>");
+    changePage();
+    item("Save2")->trigger();
+    withAnswers({choose(QFile::decodeName(other))}, [&] { item("Open1")->trigger(); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return previewTitle(view) == "other"; }, kLoadTimeout));
+    item("New1")->trigger();
+    EXPECT_EQ(inheritableDescriptors(before), QByteArrayList());
 }
 
 } // namespace
