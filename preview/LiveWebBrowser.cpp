@@ -94,7 +94,10 @@ void LiveWebBrowser::makeLayer(Layer& layer) {
                     loading.url() == layer.copy)
                     placeLoaded(layer);
             });
-    // A window of its own, embedded, as the "Viewing" page's view has, made for OpenGL at once.
+    // A window of its own, embedded, as the "Viewing" page's view has. It is made only once the
+    // view holds the engine's drawing surface, which its first address makes, so that it is
+    // made for OpenGL at once: a window replaced later leaves its container pointing at nothing.
+    layer.view->setUrl(QUrl(QStringLiteral("about:blank")));
     layer.view->winId();
     layer.container = createWindowContainer(layer.view->windowHandle(), this);
     layer.container->setGeometry(rect());

@@ -216,10 +216,12 @@ void TForm1::FormClose() {
 
 void TForm1::New1Click() {
     m_document->newDocument();
+    ui->SidePreview1->documentReplaced();
 }
 
 void TForm1::Open1Click() {
     m_document->open();
+    ui->SidePreview1->documentReplaced();
 }
 
 void TForm1::Save2Click() {
@@ -228,6 +230,7 @@ void TForm1::Save2Click() {
 
 void TForm1::Save1Click() {
     m_document->saveAs();
+    ui->SidePreview1->documentReplaced();
 }
 
 void TForm1::Exit1Click() {
@@ -236,4 +239,5 @@ void TForm1::Exit1Click() {
 
 void TForm1::PageControl1Change() {
     m_document->changePage();
+    ui->SidePreview1->documentReplaced();
 }

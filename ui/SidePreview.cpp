@@ -70,6 +70,11 @@ void SidePreview::showEvent(QShowEvent* event) {
         textChanged();
 }
 
+void SidePreview::documentReplaced() {
+    if (m_browser)
+        textChanged();
+}
+
 void SidePreview::textChanged() {
     m_textChanged = true;
     m_inStep = false;

@@ -29,6 +29,10 @@ public:
     // stays off.
     void setOn(bool on);
 
+    // The editor's document was replaced as a whole (New, Open, a read-back) or renamed (Save
+    // as): refreshes the copy, which the editor may not report as a change of its text.
+    void documentReplaced();
+
     // The browser module to load; by default the program's own.
     void setModuleFile(const QString& file) { m_moduleFile = file; }
 

@@ -13,6 +13,7 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <map>
 
@@ -188,6 +189,26 @@ TEST_F(SidePreviewTest, ResourcesLoadFromTheDocumentsFolder) {
     startWith("linked.htm", "<!DOCTYPE html><link rel=stylesheet href=style.css>"
                             "<body><script src=set.js></script></body>");
     waitForTitle(QStringLiteral("77px"));
+}
+
+TEST_F(SidePreviewTest, PagesScriptReadsNoLocalFile) {
+    QTemporaryDir elsewhere;
+    const QString secret = elsewhere.filePath(QStringLiteral("secret.txt"));
+    putFile(secret, "secret");
+    const QByteArray url = QUrl::fromLocalFile(secret).toEncoded();
+    startWith("reader.htm", "<script>var tries = [fetch('" + url +
+                                "').then(function (r) { return r.text(); }),"
+                                "new Promise(function (done, fail) { var x = new XMLHttpRequest();"
+                                "x.open('GET', '" +
+                                url +
+                                "'); x.onload = function () { done(x.responseText); };"
+                                "x.onerror = fail; x.send(); })];"
+                                "var answers = []; tries.forEach(function (t) { t.then("
+                                "function (text) { answers.push('read ' + text); report(); },"
+                                "function () { answers.push('refused'); report(); }); });"
+                                "function report() { if (answers.length == tries.length)"
+                                " document.title = answers.join(', '); }</script>");
+    waitForTitle(QStringLiteral("refused, refused"));
 }
 
 TEST_F(SidePreviewTest, ScrollOffsetSurvivesARefreshAfterAnEditAbove) {
