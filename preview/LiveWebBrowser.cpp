@@ -1,6 +1,7 @@
 #include "LiveWebBrowser.h"
 
 #include "LiveCopyScheme.h"
+#include "LocalFileGuard.h"
 #include "PreviewPage.h"
 
 #include <QMouseEvent>
@@ -85,6 +86,7 @@ void LiveWebBrowser::makeLayer(Layer& layer) {
     layer.view = std::make_unique<QWebEngineView>();
     auto* page = new PreviewPage(layer.view.get());
     layer.view->setPage(page);
+    page->setUrlRequestInterceptor(new LocalFileGuard(page));
     LiveCopyScheme::of(*page->profile());
     // Told by address, so that the end of another load (the blank page that an unseen view
     // rests on, a page the copy's script goes to) is never taken for the copy's.
