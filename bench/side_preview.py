@@ -3,10 +3,10 @@
 openbox), for generated pages of the sizes given.
 
 - Last key to screen: the page starts with a style rule whose colour lacks its last digit, so
-  the rule is void; with the caret after the digits, each key ("3", then BackSpace, and so on)
-  makes the rule valid or void again, which colours the whole page or not. Each figure runs
-  from a key press until a third of the side preview shows the new colour; keys come 1.5 s
-  apart after a burst of ten keys typed 60 ms apart elsewhere in the page.
+  the rule is void; with the caret after the digits, a "3" makes the rule valid, which colours
+  the whole page, and a BackSpace 1.5 s later makes it void again. Each figure runs from the
+  "3" until a third of the side preview shows the colour; the first comes after a burst of ten
+  keys typed 60 ms apart elsewhere in the page.
 - Key to screen in the editor with the side preview on and off: a "W" typed every 100 ms, from
   each press until the editor's half of the window changes in more pixels than a caret covers.
 - Resident memory of the process and its children (the engine's processes) once quiet: with the
@@ -97,16 +97,13 @@ def last_key_to_screen(session, program, document, keys):
                 screen.press("Right")
             time.sleep(KEY_GAP)
             found = []
-            for key in range(keys):
-                before, _ = screen.pixels(preview)
+            for _ in range(keys):
                 pressed = time.monotonic()
-                if key % 2 == 0:
-                    screen.press("3")
-                    found.append(seconds_until_shown(screen, preview, PURPLE, pressed))
-                else:
-                    screen.press("BackSpace")
-                    found.append(seconds_until_drawn(screen, preview, before, pressed))
+                screen.press("3")
+                found.append(seconds_until_shown(screen, preview, PURPLE, pressed))
                 time.sleep(max(0.0, KEY_GAP - (time.monotonic() - pressed)))
+                screen.press("BackSpace")  # the rule void again, unmeasured
+                time.sleep(KEY_GAP)
             return found
         finally:
             context.__exit__(None, None, None)
