@@ -1,27 +1,13 @@
 #include "PreviewProfile.h"
 
+#include "LocalFileGuard.h"
+
 #include <QCoreApplication>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInterceptor>
 
 namespace {
-
-// Refuses every request for a local file's content that a script makes (fetch and
-// XMLHttpRequest; the engine gives both one resource type). Chromium refuses them for a page
-// opened from disk, since each local file is an origin of its own; this engine treats all local
-// files as one origin once local pages may load local resources at all (see shared()).
-class LocalFileReadBlocker : public QWebEngineUrlRequestInterceptor {
-public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeXhr &&
-            info.requestUrl().isLocalFile())
-            info.block(true);
-    }
-};
 
 QWebEngineProfile* makeProfile() {
     // A profile without a storage name is off the record: cookies, the HTTP cache, local
@@ -29,7 +15,7 @@ QWebEngineProfile* makeProfile() {
     auto* profile = new QWebEngineProfile(qApp);
     profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    profile->setUrlRequestInterceptor(new LocalFileReadBlocker(profile));
+    profile->setUrlRequestInterceptor(new LocalFileGuard(profile));
     // Nothing a page offers for download is saved.
     QObject::connect(profile, &QWebEngineProfile::downloadRequested,
                      [](QWebEngineDownloadRequest* download) { download->cancel(); });
@@ -41,8 +27,8 @@ QWebEngineProfile* makeProfile() {
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     // A page's own local resources (relative or not, in any folder) load only with this on: off,
     // the engine refuses every local file a page asks for, its own images and style sheets
-    // included. Its other effect, local files being one origin, is what LocalFileReadBlocker
-    // answers for script reads.
+    // included. Its other effect, local files being one origin, is what LocalFileGuard answers
+    // for script reads.
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     // No window opens without a click (the page refuses the others in any case).
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);

@@ -9,11 +9,8 @@ class QWebEngineProfile;
 // with fetch or XMLHttpRequest. Nothing is kept on disk: no cookies, cache or storage outlive
 // the program.
 //
-// A preview that shows text it holds in memory rather than a file gets the same rules by giving
-// a PreviewPage that text with the document's file URL as its base:
-//     page->setContent(bytes, "text/html", QUrl::fromLocalFile(documentPath));
-// Relative URLs then resolve against the document's folder, as for the file itself. (setContent
-// takes at most 2 MB; larger text must be shown from a file.)
+// The preview beside the editor shows text held in memory, served by LiveCopyScheme with a
+// <base> of the document's folder, in a PreviewPage of this profile: the same rules hold there.
 namespace PreviewProfile {
 
 // The profile, made and set up the first time it is asked for, a child of the application.

@@ -35,9 +35,9 @@ std::optional<QByteArray> choosePath(QFileDialog& dialog) {
 } // namespace
 
 FormDocumentWindow::FormDocumentWindow(QWidget& window, PreviewPane& preview, QWidget& pageControl,
-                                       QAction& save, QAction& saveAs)
+                                       QAction& save, QAction& saveAs, QAction& sidePreview)
     : m_window(window), m_preview(preview), m_pageControl(pageControl), m_save(save),
-      m_saveAs(saveAs) {}
+      m_saveAs(saveAs), m_sidePreview(sidePreview) {}
 
 QFileDialog& FormDocumentWindow::openDialog() {
     if (!m_openDialog) {
@@ -89,6 +89,7 @@ void FormDocumentWindow::enableDocumentControls() {
     m_pageControl.setEnabled(true);
     m_saveAs.setEnabled(true);
     m_save.setEnabled(true);
+    m_sidePreview.setEnabled(true);
     // With nothing else focused the page tabs take the keyboard, so Ctrl+Tab switches pages.
     if (!m_pageControl.window()->focusWidget())
         m_pageControl.setFocus();

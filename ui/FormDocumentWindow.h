@@ -14,7 +14,7 @@ public:
     // The dialogs are created as children of `window`, which owns them, when first used:
     // building them (their icons above all) is the largest part of the window's start.
     FormDocumentWindow(QWidget& window, PreviewPane& preview, QWidget& pageControl, QAction& save,
-                       QAction& saveAs);
+                       QAction& saveAs, QAction& sidePreview);
 
     std::optional<QByteArray> chooseFileToOpen() override;
     std::optional<QByteArray> chooseFileToSave() override;
@@ -31,6 +31,7 @@ private:
     QWidget& m_pageControl;
     QAction& m_save;
     QAction& m_saveAs;
+    QAction& m_sidePreview;
     QFileDialog* m_openDialog = nullptr;
     QFileDialog* m_saveDialog = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "FragmentCatalogue.h"
 #include "PreviewPane.h"
 #include "ReadmeLookup.h"
+#include "SidePreview.h"
 #include "ThemeTable.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -63,9 +64,10 @@ TForm1::TForm1(QWidget* parent)
     bindViewCommands();
     bindHelpCommands();
     m_documentWindow = std::make_unique<FormDocumentWindow>(
-        *this, *ui->CppWebBrowser1, *ui->PageControl1, *ui->Save2, *ui->Save1);
+        *this, *ui->CppWebBrowser1, *ui->PageControl1, *ui->Save2, *ui->Save1, *ui->Beside1);
     m_document = std::make_unique<DocumentSession>(*ui->Memo1, *m_documentWindow,
                                                    ScratchFile::inRuntimeFolder());
+    ui->SidePreview1->follow(*ui->Memo1, [this] { return m_document->currentFile(); });
     bindDocumentCommands();
 }
 
@@ -99,6 +101,7 @@ void TForm1::bindHandler(QAction* item, void (TForm1::*handler)()) {
 void TForm1::bindViewCommands() {
     bindHandler(ui->Font1, &TForm1::Font1Click);
     bindHandler(ui->color1, &TForm1::color1Click);
+    bindHandler(ui->Beside1, &TForm1::Beside1Click);
     bindHandler(ui->Highlight1, &TForm1::Highlight1Click);
     // N3Click to N8Click: one theme each, from the theme table.
     for (const Theme& theme : themes()) {
@@ -135,6 +138,22 @@ void TForm1::color1Click() {
 
 void TForm1::Highlight1Click() {
     m_appearance->highlightMarkup(ui->Highlight1->isChecked());
+}
+
+void TForm1::Beside1Click() {
+    const bool on = ui->Beside1->isChecked();
+    try {
+        ui->SidePreview1->setOn(on);
+    } catch (...) {
+        ui->Beside1->setChecked(false);
+        throw;
+    }
+    if (on && !m_sidePreviewPlaced) {
+        // Half and half the first time; after that the divider stays where the user left it.
+        m_sidePreviewPlaced = true;
+        const int half = ui->EditingSplitter->width() / 2;
+        ui->EditingSplitter->setSizes({half, ui->EditingSplitter->width() - half});
+    }
 }
 
 void TForm1::ReadMe1Click() {
@@ -197,10 +216,12 @@ void TForm1::FormClose() {
 
 void TForm1::New1Click() {
     m_document->newDocument();
+    ui->SidePreview1->documentReplaced();
 }
 
 void TForm1::Open1Click() {
     m_document->open();
+    ui->SidePreview1->documentReplaced();
 }
 
 void TForm1::Save2Click() {
@@ -209,6 +230,7 @@ void TForm1::Save2Click() {
 
 void TForm1::Save1Click() {
     m_document->saveAs();
+    ui->SidePreview1->documentReplaced();
 }
 
 void TForm1::Exit1Click() {
@@ -217,4 +239,5 @@ void TForm1::Exit1Click() {
 
 void TForm1::PageControl1Change() {
     m_document->changePage();
+    ui->SidePreview1->documentReplaced();
 }

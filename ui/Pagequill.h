@@ -54,6 +54,7 @@ private:
     // The handlers, named after the menu item or the event that runs them.
     void Font1Click();
     void color1Click();
+    void Beside1Click();
     void Highlight1Click();
     void ReadMe1Click();
     void About2Click();
@@ -73,6 +74,7 @@ private:
     TForm2* m_prompt = nullptr;
     QByteArray m_documentArgument;
     bool m_activatedOnce = false;
+    bool m_sidePreviewPlaced = false;
     std::unique_ptr<FormDocumentWindow> m_documentWindow;
     std::unique_ptr<DocumentSession> m_document;
 };

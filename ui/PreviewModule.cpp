@@ -46,14 +46,8 @@ void shareOpenGLContextForTheEngine() {
     messages->setEnabled(QtWarningMsg, warnings);
 }
 
-} // namespace
-
-QString PreviewModule::ownFile() {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/" PAGEQUILL_PREVIEW_MODULE_FROM_PROGRAM));
-}
-
-PreviewBrowser* PreviewModule::createBrowser(const QString& file, QWidget* parent) {
+// The module at `file`, loaded the first time.
+PreviewBrowserFactory& loadModule(const QString& file) {
     if (!QFileInfo::exists(file))
         failToStart(file + QStringLiteral(" does not exist"));
     // The metadata is read from the file without running any of the module's code.
@@ -74,5 +68,21 @@ PreviewBrowser* PreviewModule::createBrowser(const QString& file, QWidget* paren
     auto* factory = qobject_cast<PreviewBrowserFactory*>(module);
     if (!factory)
         failToStart(file + QStringLiteral(" is not Pagequill's preview module"));
-    return factory->createBrowser(parent);
+    return *factory;
+}
+
+} // namespace
+
+QString PreviewModule::ownFile() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/" PAGEQUILL_PREVIEW_MODULE_FROM_PROGRAM));
+}
+
+PreviewBrowser* PreviewModule::createBrowser(const QString& file, QWidget* parent) {
+    return loadModule(file).createBrowser(parent);
+}
+
+LivePreviewBrowser* PreviewModule::createLiveBrowser(const QString& file, QWidget* parent,
+                                                     const QByteArray& sourceMark) {
+    return loadModule(file).createLiveBrowser(parent, sourceMark);
 }

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+class LivePreviewBrowser;
 class PreviewBrowser;
+class QByteArray;
 class QWidget;
 
 // The module that holds the preview's browser engine: where the program finds it, and loading it
@@ -18,5 +20,10 @@ QString ownFile();
 // loaded or its metadata shows it is not this program's module for this interface revision (a
 // module left from another build), before any of its code runs; a later call tries again.
 PreviewBrowser* createBrowser(const QString& file, QWidget* parent);
+
+// A new browser of the preview beside the editor, made by the module at `file` as above;
+// `sourceMark` is the attribute that carries the source offsets of the copies it shows.
+LivePreviewBrowser* createLiveBrowser(const QString& file, QWidget* parent,
+                                      const QByteArray& sourceMark);
 
 } // namespace PreviewModule

@@ -181,7 +181,7 @@ TEST_F(MarkupHighlightingWindowTest, IsAnUncheckedItemAtTheEndOfTheViewMenu) {
     for (QAction* action : view->actions())
         captions << action->text();
     EXPECT_EQ(captions, QStringList({"Font of editing", "Color of a background", "Themes",
-                                     "Highlight markup"}));
+                                     "Preview beside the editor", "Highlight markup"}));
     QAction* highlight = item("Highlight1");
     ASSERT_NE(highlight, nullptr);
     EXPECT_EQ(view->actions().last(), highlight);

@@ -16,6 +16,7 @@ class StalePreviewPlugin : public QObject, public PreviewBrowserFactory {
 public:
     StalePreviewPlugin() { std::abort(); }
     PreviewBrowser* createBrowser(QWidget*) override { std::abort(); }
+    LivePreviewBrowser* createLiveBrowser(QWidget*, const QByteArray&) override { std::abort(); }
 };
 
 #include "StalePreviewModule.moc"

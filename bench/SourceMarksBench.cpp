@@ -1,0 +1,39 @@
+// The cost of one refresh of the preview beside the editor on the editor's side: marking a copy
+// of the whole text, which runs on the window's thread once typing pauses.
+
+#include "SourceMarks.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A page of about `bytes` bytes: rows of paragraphs with inline markup, CR LF breaks.
+QByteArray generatedPage(qint64 bytes) {
+    QByteArray page = "<!DOCTYPE html>\r\n<html><head><title>bench</title></head><body>\r\n";
+    for (int row = 0; page.size() < bytes; ++row)
+        page += "<p class=\"row\">Row " + QByteArray::number(row) +
+                " of a generated page, with <b>some</b> markup and <a href=\"x.htm\">a link</a>."
+                "</p>\r\n";
+    return page + "</body></html>\r\n";
+}
+
+void MarkSourcePositions(benchmark::State& state) {
+    const QByteArray page = generatedPage(state.range(0) * 1024);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(markSourcePositions(page, "file:///home/user/site/"));
+    state.SetBytesProcessed(state.iterations() * page.size());
+}
+BENCHMARK(MarkSourcePositions)->Arg(20)->Arg(1024)->Arg(5 * 1024)->Unit(benchmark::kMillisecond);
+
+void FindElementToReveal(benchmark::State& state) {
+    const QByteArray page = generatedPage(5 * 1024 * 1024);
+    const std::vector<SourceElement> elements = markSourcePositions(page, "").elements;
+    const qint64 caret = page.size() / 2;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(elementToReveal(elements, caret, caret - 10, caret + 10));
+}
+BENCHMARK(FindElementToReveal)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

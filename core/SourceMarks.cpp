@@ -1,0 +1,297 @@
+#include "SourceMarks.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <string_view>
+
+namespace {
+
+using Names = std::initializer_list<std::string_view>;
+
+// Elements that have no content and no end tag.
+constexpr std::string_view kVoidElements[] = {"area",  "base",   "br",    "col",  "embed",
+                                              "hr",    "img",    "input", "link", "meta",
+                                              "param", "source", "track", "wbr"};
+// Elements whose content is text up to their own end tag: no tag inside them is a tag.
+constexpr std::string_view kTextElements[] = {"script",   "style",    "textarea", "title",
+                                              "xmp",      "iframe",   "noembed",  "noframes",
+                                              "noscript", "plaintext"};
+constexpr std::string_view kWholePageElements[] = {"html", "head", "body"};
+
+// A start tag that closes an open element implicitly, with the elements open inside it: the start
+// tags it applies to, the open elements it closes, and the open elements that stop the search.
+struct ImpliedEnd {
+    Names startTags;
+    Names closes;
+    Names stops;
+};
+
+const ImpliedEnd kImpliedEnds[] = {
+    {{"address", "article", "aside",    "blockquote", "center", "details", "dialog",  "dir",
+      "div",     "dl",      "fieldset", "figcaption", "figure", "footer",  "form",    "h1",
+      "h2",      "h3",      "h4",       "h5",         "h6",     "header",  "hgroup",  "hr",
+      "main",    "menu",    "nav",      "ol",         "p",      "pre",     "section", "summary",
+      "table",   "ul",      "li",       "dd",         "dt"},
+     {"p"},
+     {"button", "table", "td", "th", "caption", "html", "object", "template", "marquee", "applet"}},
+    {{"li"}, {"li"}, {"ul", "ol"}},
+    {{"dd", "dt"}, {"dd", "dt"}, {"dl"}},
+    {{"td", "th"}, {"td", "th"}, {"tr", "table"}},
+    {{"tr"}, {"tr"}, {"table", "tbody", "thead", "tfoot"}},
+    {{"tbody", "thead", "tfoot"}, {"tbody", "thead", "tfoot"}, {"table"}},
+    {{"option"}, {"option"}, {"select"}},
+    {{"optgroup"}, {"option", "optgroup"}, {"select"}},
+};
+
+std::string_view view(const QByteArray& bytes) {
+    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+template <typename Names> bool contains(const Names& names, std::string_view name) {
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool startsWithNoCase(QByteArrayView text, qint64 at, QByteArrayView word) {
+    return at + word.size() <= text.size() &&
+           text.sliced(at, word.size()).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+// The end of the tag name that starts at `from`.
+qint64 nameEnd(QByteArrayView text, qint64 from) {
+    qint64 i = from;
+    while (i < text.size() && !isSpace(text[i]) && text[i] != '/' && text[i] != '>')
+        ++i;
+    return i;
+}
+
+// The position just after the '>' that ends the tag whose attributes start at `from`, read as
+// a browser reads them (a '>' inside a quoted value does not end the tag), or -1 when the text
+// ends first.
+qint64 tagEnd(QByteArrayView text, qint64 from) {
+    qint64 i = from;
+    const qint64 n = text.size();
+    while (true) {
+        while (i < n && (isSpace(text[i]) || text[i] == '/'))
+            ++i;
+        if (i >= n)
+            return -1;
+        if (text[i] == '>')
+            return i + 1;
+        ++i; // an attribute's name, whose first character may be '='
+        while (i < n && !isSpace(text[i]) && text[i] != '/' && text[i] != '>' && text[i] != '=')
+            ++i;
+        while (i < n && isSpace(text[i]))
+            ++i;
+        if (i >= n || text[i] != '=')
+            continue;
+        ++i;
+        while (i < n && isSpace(text[i]))
+            ++i;
+        if (i < n && (text[i] == '"' || text[i] == '\'')) {
+            i = text.indexOf(text[i], i + 1);
+            if (i < 0)
+                return -1;
+            ++i;
+        } else {
+            while (i < n && !isSpace(text[i]) && text[i] != '>')
+                ++i;
+        }
+    }
+}
+
+// Where the text of an element whose content is text ends: at its end tag, or the text's end.
+qint64 textContentEnd(QByteArrayView text, qint64 from, QByteArrayView name) {
+    if (name == "plaintext")
+        return text.size();
+    for (qint64 i = text.indexOf("</", from); i >= 0; i = text.indexOf("</", i + 2)) {
+        const qint64 after = i + 2 + name.size();
+        if (startsWithNoCase(text, i + 2, name) && (after >= text.size() || isSpace(text[after]) ||
+                                                    text[after] == '/' || text[after] == '>'))
+            return i;
+    }
+    return text.size();
+}
+
+// The end of a comment, a doctype or another markup declaration that starts at `from`.
+qint64 declarationEnd(QByteArrayView text, qint64 from) {
+    if (text.sliced(from).startsWith("<!--")) {
+        for (QByteArrayView abrupt : {QByteArrayView("<!-->"), QByteArrayView("<!--->")})
+            if (text.sliced(from).startsWith(abrupt))
+                return from + abrupt.size();
+        const qint64 close = text.indexOf("-->", from + 4);
+        return close < 0 ? text.size() : close + 3;
+    }
+    const qint64 close = text.indexOf('>', from);
+    return close < 0 ? text.size() : close + 1;
+}
+
+// The elements open at a point of the text, innermost last.
+class OpenElements {
+public:
+    explicit OpenElements(std::vector<SourceElement>& elements) : m_elements(elements) {}
+
+    void open(const QByteArray& name, std::size_t element) { m_open.push_back({name, element}); }
+
+    // Closes the elements that the start tag `name`, at `at`, closes implicitly.
+    void closeImplied(std::string_view name, qint64 at) {
+        for (const ImpliedEnd& rule : kImpliedEnds) {
+            if (!contains(rule.startTags, name))
+                continue;
+            for (std::size_t i = m_open.size(); i-- > 0;) {
+                const std::string_view open = view(m_open[i].name);
+                if (contains(rule.closes, open)) {
+                    closeFrom(i, at, at);
+                    break;
+                }
+                if (contains(rule.stops, open))
+                    break;
+            }
+        }
+    }
+
+    // Closes the innermost open element named `name` at its end tag, from `tagStart` to
+    // `tagEnd`, and the elements open inside it at the tag's start; an end tag that closes
+    // nothing is ignored, as a browser ignores it.
+    void closeByEndTag(const QByteArray& name, qint64 tagStart, qint64 tagEnd) {
+        for (std::size_t i = m_open.size(); i-- > 0;) {
+            if (m_open[i].name == name) {
+                closeFrom(i, tagStart, tagEnd);
+                return;
+            }
+        }
+    }
+
+    // Ends every element still open at `at`, the end of the text.
+    void closeAll(qint64 at) {
+        if (!m_open.empty())
+            closeFrom(0, at, at);
+    }
+
+private:
+    struct Open {
+        QByteArray name;
+        std::size_t element;
+    };
+
+    void closeFrom(std::size_t index, qint64 innerEnd, qint64 ownEnd) {
+        for (std::size_t i = index + 1; i < m_open.size(); ++i)
+            m_elements[m_open[i].element].end = innerEnd;
+        m_elements[m_open[index].element].end = ownEnd;
+        m_open.resize(index);
+    }
+
+    std::vector<SourceElement>& m_elements;
+    std::vector<Open> m_open;
+};
+
+// Where the base element goes: after a doctype at the start of the text, else at its start.
+qint64 basePlace(QByteArrayView text) {
+    qint64 i = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    if (!startsWithNoCase(text, i, "<!doctype"))
+        return 0;
+    const qint64 close = text.indexOf('>', i);
+    return close < 0 ? 0 : close + 1;
+}
+
+QByteArray baseElement(QByteArrayView href) {
+    QByteArray escaped = href.toByteArray();
+    escaped.replace('&', "&amp;").replace('"', "&quot;");
+    return "<base href=\"" + escaped + "\">";
+}
+
+} // namespace
+
+MarkedCopy markSourcePositions(QByteArrayView text, QByteArrayView baseHref) {
+    MarkedCopy copy;
+    copy.html.reserve(text.size() + text.size() / 4 + 64);
+    OpenElements open(copy.elements);
+    const qint64 base = baseHref.isEmpty() ? -1 : basePlace(text);
+    qint64 copied = 0; // the text before this position is in the copy
+    auto copyUpTo = [&](qint64 position) {
+        copy.html.append(text.sliced(copied, position - copied));
+        copied = position;
+    };
+    if (base >= 0) {
+        copyUpTo(base);
+        copy.html.append(baseElement(baseHref));
+    }
+
+    qint64 i = text.indexOf('<', std::max<qint64>(base, 0));
+    while (i >= 0 && i + 1 < text.size()) {
+        const char next = text[i + 1];
+        qint64 resume = i + 1;
+        if (isAsciiLetter(next)) {
+            const qint64 afterName = nameEnd(text, i + 1);
+            const qint64 end = tagEnd(text, afterName);
+            if (end < 0)
+                break; // an unfinished tag at the end of the text is dropped
+            const QByteArray name = text.sliced(i + 1, afterName - i - 1).toByteArray().toLower();
+            open.closeImplied(view(name), i);
+            const bool isVoid =
+                contains(kVoidElements, view(name)) || text.sliced(0, end).endsWith("/>");
+            copy.elements.push_back(
+                {i, isVoid ? end : text.size(), contains(kWholePageElements, view(name))});
+            if (!isVoid)
+                open.open(name, copy.elements.size() - 1);
+            copyUpTo(afterName);
+            copy.html.append(' ').append(kSourceMarkAttribute).append("=\"");
+            copy.html.append(QByteArray::number(i)).append('"');
+            resume = contains(kTextElements, view(name)) ? textContentEnd(text, end, name) : end;
+        } else if (next == '/' && i + 2 < text.size() && isAsciiLetter(text[i + 2])) {
+            const qint64 afterName = nameEnd(text, i + 2);
+            const qint64 end = tagEnd(text, afterName);
+            if (end < 0)
+                break;
+            open.closeByEndTag(text.sliced(i + 2, afterName - i - 2).toByteArray().toLower(), i,
+                               end);
+            resume = end;
+        } else if (next == '!' || next == '?' || next == '/') {
+            resume = declarationEnd(text, i);
+        }
+        i = text.indexOf('<', resume);
+    }
+    open.closeAll(text.size());
+    copyUpTo(text.size());
+    return copy;
+}
+
+std::optional<qint64> elementToReveal(const std::vector<SourceElement>& elements, qint64 caret,
+                                      qint64 lineStart, qint64 lineEnd) {
+    auto startsAfter = [](qint64 position, const SourceElement& element) {
+        return position < element.start;
+    };
+    // Of the elements that start at or before the caret, the last one that holds it is the
+    // innermost: any element starting later that held it would lie inside it.
+    auto holder = std::upper_bound(elements.begin(), elements.end(), caret, startsAfter);
+    while (holder != elements.begin()) {
+        --holder;
+        if (caret < holder->end) {
+            if (!holder->wholePage)
+                return holder->start;
+            break;
+        }
+    }
+    auto onLine = std::lower_bound(
+        elements.begin(), elements.end(), lineStart,
+        [](const SourceElement& element, qint64 position) { return element.start < position; });
+    for (auto it = onLine; it != elements.end() && it->start <= lineEnd; ++it)
+        if (!it->wholePage)
+            return it->start;
+    for (auto it = onLine; it != elements.begin();) {
+        --it;
+        if (!it->wholePage)
+            return it->start;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <optional>
+#include <vector>
+
+// The side preview's copy of the document: the editor's text with each start tag marked with the
+// offset at which it stands in the text, so that an element found in the rendered page leads back
+// to its source and a source position leads to its element. The marks live in the copy only.
+
+// The attribute that carries an element's source offset in the copy.
+inline constexpr char kSourceMarkAttribute[] = "data-pagequill-source";
+
+// One element of the text: where its start tag begins, and where the element ends (after its end
+// tag, at the tag that closes it implicitly, or at the end of the text).
+struct SourceElement {
+    qint64 start = 0;
+    qint64 end = 0;
+    // <html>, <head> or <body>: as tall as the page, or not drawn; no place to bring into view.
+    bool wholePage = false;
+};
+
+// The copy to load and the elements it marks, in the order of their start tags.
+struct MarkedCopy {
+    QByteArray html;
+    std::vector<SourceElement> elements;
+};
+
+// The text with every start tag marked, and with `<base href="baseHref">` put in before any
+// element (after a leading doctype) unless `baseHref` is empty. Tags inside comments, scripts,
+// style sheets and the other elements whose content is text are not tags and are left alone; so
+// is an unfinished tag at the end of the text, which a browser drops as well.
+MarkedCopy markSourcePositions(QByteArrayView text, QByteArrayView baseHref);
+
+// The start of the element to bring into view for a caret at `caret` on a line running from
+// `lineStart` to `lineEnd`: the innermost element that holds the caret, unless it is a whole-page
+// element or there is none; then the first element that starts on the caret's line, else the
+// nearest one that starts before the line. Nothing when the text has no such element.
+std::optional<qint64> elementToReveal(const std::vector<SourceElement>& elements, qint64 caret,
+                                      qint64 lineStart, qint64 lineEnd);

@@ -1,0 +1,222 @@
+#include "LiveWebBrowser.h"
+
+#include "LiveCopyScheme.h"
+#include "PreviewPage.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <chrono>
+#include <utility>
+
+namespace {
+
+// The program's notes on a page live in a world of their own, which the page's scripts cannot
+// see. The scripts that look at the page's elements run in the page's own world: in another
+// world, Qt WebEngine 6.4 returns no answer from them.
+constexpr quint32 kOwnWorld = QWebEngineScript::ApplicationWorld;
+constexpr quint32 kPageWorld = QWebEngineScript::MainWorld;
+
+// How often a loaded copy is asked whether it has been drawn, and for how long at most.
+constexpr std::chrono::milliseconds kDrawnPollInterval{16};
+constexpr int kDrawnPollsAtMost = 30;
+
+// Scrolls to the offset, then notes when the page has been drawn there: two animation frames on.
+const char kPlaceAndNoteDrawn[] = R"(
+window.scrollTo(%1, %2);
+window.pagequillDrawn = false;
+requestAnimationFrame(function () {
+    requestAnimationFrame(function () { window.pagequillDrawn = true; });
+});)";
+
+// Brings the drawn element marked with an offset, else the drawn one marked with the nearest
+// offset before it, into view a third from the top unless its top is already in view.
+const char kReveal[] = R"((function (mark, offset) {
+    function drawn(e) {
+        return e && e.getClientRects().length > 0 && !/^(HTML|HEAD|BODY)$/.test(e.tagName);
+    }
+    var found = document.querySelector('[' + mark + '="' + offset + '"]');
+    if (!drawn(found)) {
+        found = null;
+        var best = -1, all = document.querySelectorAll('[' + mark + ']');
+        for (var i = 0; i < all.length; ++i) {
+            var at = Number(all[i].getAttribute(mark));
+            if (at <= offset && at > best && drawn(all[i])) {
+                best = at;
+                found = all[i];
+            }
+        }
+    }
+    if (!found)
+        return;
+    var box = found.getBoundingClientRect(), height = window.innerHeight;
+    if (box.top >= 0 && box.top < height && (box.bottom <= height || box.height > height))
+        return;
+    window.scrollTo(window.scrollX, window.scrollY + box.top - height / 3);
+})('%1', %2))";
+
+// The source offset of the innermost marked element at a point of the view, or -1.
+const char kSourceAt[] = R"((function (mark, x, y) {
+    var e = document.elementFromPoint(x, y);
+    e = e && e.closest('[' + mark + ']');
+    return e ? Number(e.getAttribute(mark)) : -1;
+})('%1', %2, %3))";
+
+} // namespace
+
+LiveWebBrowser::LiveWebBrowser(QWidget* parent, const QByteArray& sourceMark)
+    : LivePreviewBrowser(parent), m_sourceMark(sourceMark) {
+    for (Layer& layer : m_layers)
+        makeLayer(layer);
+}
+
+// The views go first, with their windows, before the containers that embed those windows.
+LiveWebBrowser::~LiveWebBrowser() {
+    for (Layer& layer : m_layers)
+        layer.view.reset();
+}
+
+void LiveWebBrowser::makeLayer(Layer& layer) {
+    layer.view = std::make_unique<QWebEngineView>();
+    auto* page = new PreviewPage(layer.view.get());
+    layer.view->setPage(page);
+    LiveCopyScheme::of(*page->profile());
+    // Told by address, so that the end of another load (the blank page that an unseen view
+    // rests on, a page the copy's script goes to) is never taken for the copy's.
+    connect(page, &QWebEnginePage::loadingChanged, this,
+            [this, &layer](const QWebEngineLoadingInfo& loading) {
+                if (loading.status() != QWebEngineLoadingInfo::LoadStartedStatus &&
+                    loading.url() == layer.copy)
+                    placeLoaded(layer);
+            });
+    // A window of its own, embedded, as the "Viewing" page's view has. It is made only once the
+    // view holds the engine's drawing surface, which its first address makes, so that it is
+    // made for OpenGL at once: a window replaced later leaves its container pointing at nothing.
+    layer.view->setUrl(QUrl(QStringLiteral("about:blank")));
+    layer.view->winId();
+    layer.container = createWindowContainer(layer.view->windowHandle(), this);
+    layer.container->setGeometry(rect());
+    layer.view->resize(size());
+    // The double-click reaches the widget that draws the page, a child the view makes.
+    layer.view->installEventFilter(this);
+    for (QObject* child : layer.view->children())
+        child->installEventFilter(this);
+}
+
+void LiveWebBrowser::showHtml(const QByteArray& html) {
+    if (m_loading)
+        m_waiting = html;
+    else
+        load(html);
+}
+
+void LiveWebBrowser::load(const QByteArray& html) {
+    Layer& loading = back();
+    LiveCopyScheme& copies = LiveCopyScheme::of(*loading.view->page()->profile());
+    copies.withdraw(loading.copy);
+    loading.copy = copies.publish(html);
+    m_loading = true;
+    loading.view->setUrl(loading.copy);
+}
+
+void LiveWebBrowser::placeLoaded(Layer& layer) {
+    // A copy whose load stopped or failed in part is shown as far as it got.
+    if (!m_loading || &layer != &back())
+        return;
+    const QPointF place =
+        front().copy.isEmpty() ? QPointF() : front().view->page()->scrollPosition();
+    layer.view->page()->runJavaScript(
+        QString::fromLatin1(kPlaceAndNoteDrawn).arg(place.x()).arg(place.y()), kOwnWorld);
+    bringForwardOnceDrawn(0);
+}
+
+void LiveWebBrowser::bringForwardOnceDrawn(int polls) {
+    QPointer<LiveWebBrowser> self(this);
+    back().view->page()->runJavaScript(
+        QStringLiteral("window.pagequillDrawn === true"), kOwnWorld,
+        [self, polls](const QVariant& drawn) {
+            if (!self || !self->m_loading)
+                return;
+            if (drawn.toBool() || polls >= kDrawnPollsAtMost)
+                self->bringForward();
+            else
+                QTimer::singleShot(kDrawnPollInterval, self,
+                                   [self, polls] { self->bringForwardOnceDrawn(polls + 1); });
+        });
+}
+
+void LiveWebBrowser::bringForward() {
+    back().container->raise();
+    Layer& previous = front();
+    m_front = 1 - m_front;
+    // Named by their places, for whoever looks at the window's widgets.
+    front().view->setObjectName(QStringLiteral("LivePreviewShown"));
+    previous.view->setObjectName(QStringLiteral("LivePreviewLoading"));
+    // The copy no longer shown lets go of its page, whose scripts would go on running unseen.
+    LiveCopyScheme::of(*previous.view->page()->profile()).withdraw(previous.copy);
+    previous.copy = QUrl();
+    previous.view->setUrl(QUrl(QStringLiteral("about:blank")));
+    m_loading = false;
+    if (m_waiting)
+        load(*std::exchange(m_waiting, std::nullopt));
+    else if (m_shown)
+        m_shown();
+}
+
+void LiveWebBrowser::revealSource(qint64 offset) {
+    if (front().copy.isEmpty())
+        return;
+    front().view->page()->runJavaScript(
+        QString::fromLatin1(kReveal).arg(QString::fromLatin1(m_sourceMark)).arg(offset),
+        kPageWorld);
+}
+
+void LiveWebBrowser::chooseSourceAt(QWebEngineView& view, QPointF point) {
+    QPointer<LiveWebBrowser> self(this);
+    view.page()->runJavaScript(QString::fromLatin1(kSourceAt)
+                                   .arg(QString::fromLatin1(m_sourceMark))
+                                   .arg(point.x())
+                                   .arg(point.y()),
+                               kPageWorld, [self](const QVariant& offset) {
+                                   const qint64 source = offset.toLongLong();
+                                   if (self && self->m_sourceChosen && source >= 0)
+                                       self->m_sourceChosen(source);
+                               });
+}
+
+void LiveWebBrowser::setSourceChosenHandler(std::function<void(qint64)> chosen) {
+    m_sourceChosen = std::move(chosen);
+}
+
+void LiveWebBrowser::setShownHandler(std::function<void()> shown) {
+    m_shown = std::move(shown);
+}
+
+void LiveWebBrowser::resizeEvent(QResizeEvent* event) {
+    LivePreviewBrowser::resizeEvent(event);
+    // The embedded view lays its page out at its own widget's size, which its container does
+    // not keep up to date.
+    for (Layer& layer : m_layers) {
+        layer.container->setGeometry(rect());
+        layer.view->resize(size());
+    }
+}
+
+bool LiveWebBrowser::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ChildAdded)
+        static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+    if (event->type() == QEvent::MouseButtonDblClick && front().copy.isValid()) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && front().view->isAncestorOf(widget)) {
+            const QPointF point =
+                widget->mapTo(front().view.get(), static_cast<QMouseEvent*>(event)->position());
+            chooseSourceAt(*front().view, point);
+        }
+    }
+    return LivePreviewBrowser::eventFilter(watched, event);
+}

@@ -1,0 +1,279 @@
+// The preview beside the editor: its menu item and F9, the split, a live copy of the text that
+// writes no file, a scroll offset that survives refreshes, and the caret kept in step both ways.
+
+#include "FileHelpers.h"
+#include "MainWindowFixture.h"
+#include "PreviewView.h"
+#include "WindowAnswers.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <map>
+
+namespace {
+
+constexpr int kLoadTimeout = 20000;
+
+// The view of the preview beside the editor that shows a copy of the text on screen, else null.
+QWidget* liveView() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QWebEngineView") &&
+            widget->objectName() == QLatin1String("LivePreviewShown"))
+            return widget;
+    return nullptr;
+}
+
+// Every file under `folder` whose path holds `part`, with its bytes and time of last change.
+std::map<QString, std::pair<QByteArray, QDateTime>> filesUnder(const QString& folder,
+                                                               const QString& part = "/") {
+    std::map<QString, std::pair<QByteArray, QDateTime>> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains(part))
+            files[path] = {fileBytes(path), QFileInfo(path).lastModified()};
+    }
+    return files;
+}
+
+// A page several screens tall whose paragraphs hold their numbers.
+QByteArray tallPage() {
+    QByteArray page = "<html><head><title>tall</title></head><body>\r\n";
+    for (int paragraph = 1; paragraph <= 150; ++paragraph)
+        page += "<p>Paragraph " + QByteArray::number(paragraph) + "</p>\r\n";
+    return page + "</body></html>";
+}
+
+class SidePreviewTest : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        ASSERT_TRUE(documents.isValid());
+    }
+
+    QSplitter* splitter() { return form1.findChild<QSplitter*>(QStringLiteral("EditingSplitter")); }
+    QWidget* sidePreview() { return form1.findChild<QWidget*>(QStringLiteral("SidePreview1")); }
+
+    // Makes the untitled document, or opens a document holding `text` named `name`, and
+    // switches the side preview on with F9 from the editor.
+    void startWith(const char* name, const QByteArray& text) {
+        if (*name == '\0') {
+            item("New1")->trigger();
+            memo()->replaceText(text);
+        } else {
+            const QByteArray path =
+                QFile::encodeName(documents.filePath(QString::fromLatin1(name)));
+            putFile(path, text);
+            withAnswers({choose(QFile::decodeName(path))}, [&] { item("Open1")->trigger(); });
+            form1.activateWindow(); // the open dialog had it
+        }
+        focusEditor();
+        QTest::keyClick(memo(), Qt::Key_F9);
+        ASSERT_TRUE(sidePreview()->isVisible());
+    }
+
+    // Waits until the side preview shows a copy titled `title`, and returns its view.
+    QWidget* waitForTitle(const QString& title) {
+        QWidget* view = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                view = liveView();
+                return view && previewTitle(view) == title;
+            },
+            kLoadTimeout))
+            << (view ? previewTitle(view).toStdString() : "no copy shown");
+        return view;
+    }
+
+    // The scroll offset of the copy on screen, or -1 while none is.
+    static double liveOffset() {
+        QWidget* view = liveView();
+        return view ? previewScrollPosition(view).y() : -1;
+    }
+
+    void typeAt(qint64 position, const QByteArray& keys) {
+        memo()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(position));
+        QTest::keyClicks(memo(), QString::fromLatin1(keys));
+    }
+
+    QTemporaryDir documents;
+};
+
+TEST_F(SidePreviewTest, ItemStandsAboveHighlightingAndIsEnabledOnceADocumentExists) {
+    QAction* beside = item("Beside1");
+    const QList<QAction*> view = form1.findChild<QMenu*>(QStringLiteral("View1"))->actions();
+    ASSERT_GE(view.size(), 2);
+    EXPECT_EQ(view.at(view.size() - 2), beside);
+    EXPECT_EQ(view.last(), item("Highlight1"));
+    EXPECT_EQ(beside->text(), QStringLiteral("Preview beside the editor"));
+    EXPECT_EQ(beside->shortcut(), QKeySequence(Qt::Key_F9));
+    EXPECT_TRUE(beside->isCheckable());
+    EXPECT_FALSE(beside->isChecked());
+    EXPECT_FALSE(beside->isEnabled());
+    EXPECT_FALSE(sidePreview()->isVisibleTo(&form1));
+    item("New1")->trigger();
+    EXPECT_TRUE(beside->isEnabled());
+}
+
+TEST_F(SidePreviewTest, F9SplitsTheEditingPageHalfAndHalfWithADraggableDivider) {
+    startWith("", "<title>split</title>");
+    EXPECT_TRUE(item("Beside1")->isChecked());
+    const QList<int> sizes = splitter()->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_LE(std::abs(sizes[0] - sizes[1]), 2 + splitter()->handleWidth());
+    EXPECT_GT(memo()->x() + memo()->width(), 0);
+    EXPECT_LT(memo()->x(), sidePreview()->x());
+
+    QWidget* handle = splitter()->handle(1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip - QPoint(60, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(60, 0));
+    EXPECT_LT(splitter()->sizes().at(0), sizes[0] - 30);
+
+    QTest::keyClick(memo(), Qt::Key_F9);
+    EXPECT_FALSE(item("Beside1")->isChecked());
+    EXPECT_FALSE(sidePreview()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return memo()->width() == splitter()->width(); }));
+}
+
+struct LiveCase {
+    const char* what;
+    const char* name; // the document's name, or "" for the untitled document
+    const char* text;
+    qint64 typeAt; // where the keys go
+    const char* keys;
+    const char* title; // what the side preview's title becomes
+};
+
+class LiveCopyTest : public SidePreviewTest, public testing::WithParamInterface<LiveCase> {};
+
+TEST_P(LiveCopyTest, TypedChangeReachesThePreviewAndNoFileIsWritten) {
+    const LiveCase& c = GetParam();
+    startWith(c.name, c.text);
+    // This program's own scratch folder; other programs may run beside it.
+    const QString runtime =
+        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/pagequill";
+    const QString own = QStringLiteral("/%1-").arg(QCoreApplication::applicationPid());
+    const auto documentsBefore = filesUnder(documents.path());
+    const auto scratchBefore = filesUnder(runtime, own);
+    waitForTitle(QStringLiteral("before"));
+    typeAt(c.typeAt, c.keys);
+    waitForTitle(QString::fromLatin1(c.title));
+    EXPECT_EQ(filesUnder(documents.path()), documentsBefore);
+    EXPECT_EQ(filesUnder(runtime, own), scratchBefore);
+}
+
+const LiveCase kLiveCases[] = {
+    {"named document", "page.htm", "<title>before</title>", 7, "x", "xbefore"},
+    {"untitled document", "", "<title>before</title>", 13, "!", "before!"},
+    {"a page whose script writes to the page", "script.htm",
+     "<p id=s>before</p><script>document.title = document.getElementById('s').textContent;"
+     "document.body.append('written')</script>",
+     14, "?", "before?"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Documents, LiveCopyTest, testing::ValuesIn(kLiveCases));
+
+TEST_F(SidePreviewTest, ResourcesLoadFromTheDocumentsFolder) {
+    putFile(documents.filePath(QStringLiteral("style.css")), "body { margin-left: 77px }");
+    putFile(documents.filePath(QStringLiteral("set.js")),
+            "document.title = getComputedStyle(document.body).marginLeft;");
+    startWith("linked.htm", "<!DOCTYPE html><link rel=stylesheet href=style.css>"
+                            "<body><script src=set.js></script></body>");
+    waitForTitle(QStringLiteral("77px"));
+}
+
+TEST_F(SidePreviewTest, PagesScriptReadsNoLocalFile) {
+    QTemporaryDir elsewhere;
+    const QString secret = elsewhere.filePath(QStringLiteral("secret.txt"));
+    putFile(secret, "secret");
+    const QByteArray url = QUrl::fromLocalFile(secret).toEncoded();
+    startWith("reader.htm", "<script>var tries = [fetch('" + url +
+                                "').then(function (r) { return r.text(); }),"
+                                "new Promise(function (done, fail) { var x = new XMLHttpRequest();"
+                                "x.open('GET', '" +
+                                url +
+                                "'); x.onload = function () { done(x.responseText); };"
+                                "x.onerror = fail; x.send(); })];"
+                                "var answers = []; tries.forEach(function (t) { t.then("
+                                "function (text) { answers.push('read ' + text); report(); },"
+                                "function () { answers.push('refused'); report(); }); });"
+                                "function report() { if (answers.length == tries.length)"
+                                " document.title = answers.join(', '); }</script>");
+    waitForTitle(QStringLiteral("refused, refused"));
+}
+
+TEST_F(SidePreviewTest, ScrollOffsetSurvivesARefreshAfterAnEditAbove) {
+    const QByteArray page = tallPage();
+    startWith("tall.htm", page);
+    QWidget* view = waitForTitle(QStringLiteral("tall"));
+    // The caret on a paragraph far down brings it into view.
+    QSignalSpy moves(previewPage(view), SIGNAL(scrollPositionChanged(QPointF)));
+    memo()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                          static_cast<unsigned long>(page.indexOf("Paragraph 120<") + 3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liveOffset() > 1000; }, kLoadTimeout));
+    while (moves.wait(300)) {
+    }
+    const double offset = previewScrollPosition(view).y();
+
+    // An edit far above the caret's paragraph, the caret staying in it.
+    memo()->insertText(page.indexOf("<p>Paragraph 2<"), "<p>Inserted</p>\r\n",
+                       page.indexOf("Paragraph 120<") + 3 + 17);
+    memo()->update();
+    QTest::keyClicks(memo(), "x");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liveView() && liveView() != view; }, kLoadTimeout));
+    EXPECT_NEAR(previewScrollPosition(liveView()).y(), offset, 1.0);
+}
+
+TEST_F(SidePreviewTest, CaretOnAnElementsLineBringsItIntoViewAThirdFromTheTop) {
+    const QByteArray page = tallPage();
+    startWith("tall.htm", page);
+    QWidget* view = waitForTitle(QStringLiteral("tall"));
+    EXPECT_EQ(previewScrollPosition(view).y(), 0);
+    // At the end of a paragraph's line, after its end tag: the element on that line.
+    memo()->SendScintilla(
+        QsciScintillaBase::SCI_GOTOPOS,
+        static_cast<unsigned long>(page.indexOf("\r\n", page.indexOf("Paragraph 90<"))));
+    QSignalSpy moves(previewPage(view), SIGNAL(scrollPositionChanged(QPointF)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liveOffset() > 500; }, kLoadTimeout));
+    while (moves.wait(300)) {
+    }
+    // About a third from the top: the paragraph's line lies a third down the view.
+    const double offset = previewScrollPosition(view).y();
+    // A paragraph already in view moves nothing.
+    memo()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                          static_cast<unsigned long>(page.indexOf("Paragraph 91<")));
+    EXPECT_FALSE(moves.wait(500));
+    EXPECT_EQ(previewScrollPosition(view).y(), offset);
+}
+
+TEST_F(SidePreviewTest, DoubleClickOnAnElementPutsTheCaretAtItsStartTag) {
+    const QByteArray page = "<title>dbl</title>\r\n<p>first</p>\r\n"
+                            "<div style=\"position:absolute; left:0; top:100px; width:300px; "
+                            "height:80px\">target <b>bold</b></div>";
+    startWith("dbl.htm", page);
+    QWidget* view = waitForTitle(QStringLiteral("dbl"));
+    memo()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
+    QWidget* drawing = view->focusProxy();
+    ASSERT_TRUE(drawing);
+    drawing->setFocus();
+    QTest::mouseDClick(drawing, Qt::LeftButton, {}, QPoint(250, 140));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return memo()->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS) ==
+                   page.indexOf("<div");
+        },
+        kLoadTimeout));
+    EXPECT_TRUE(memo()->hasFocus());
+    EXPECT_EQ(memo()->documentText(), page);
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#include "SidePreview.h"
+
+#include "MemoWidget.h"
+#include "PreviewBrowser.h"
+#include "PreviewModule.h"
+#include "PreviewPane.h"
+
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace {
+
+// Kate's preview refreshes at these two pauses; users find a shorter pause busy, a longer
+// one slow.
+constexpr std::chrono::milliseconds kTypingPause{150};
+constexpr std::chrono::milliseconds kLongestWait{1000};
+
+} // namespace
+
+SidePreview::SidePreview(QWidget* parent)
+    : QWidget(parent), m_moduleFile(PreviewModule::ownFile()) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QTimer* timer : {&m_pause, &m_longest}) {
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, &SidePreview::refresh);
+    }
+    m_pause.setInterval(kTypingPause);
+    m_longest.setInterval(kLongestWait);
+}
+
+SidePreview::~SidePreview() = default;
+
+void SidePreview::follow(MemoWidget& editor, std::function<QByteArray()> documentPath) {
+    m_editor = &editor;
+    m_documentPath = std::move(documentPath);
+}
+
+void SidePreview::setOn(bool on) {
+    if (on && !m_browser) {
+        m_browser = PreviewModule::createLiveBrowser(m_moduleFile, this, kSourceMarkAttribute);
+        layout()->addWidget(m_browser);
+        m_browser->setShownHandler([this] { copyShown(); });
+        m_browser->setSourceChosenHandler([this](qint64 offset) { placeCaretAt(offset); });
+        watchEditor();
+    }
+    setVisible(on);
+    if (!on) {
+        m_pause.stop();
+        m_longest.stop();
+    }
+}
+
+void SidePreview::watchEditor() {
+    // Scintilla tells of changed text and moved carets as it paints them, at no cost per edit:
+    // the editor sends no notification of each change.
+    connect(m_editor, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & QsciScintillaBase::SC_UPDATE_CONTENT)
+            textChanged();
+        if (updated & QsciScintillaBase::SC_UPDATE_SELECTION)
+            caretMoved();
+    });
+}
+
+void SidePreview::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Through the timers, so that the editor's report of the same change joins this refresh.
+    if (m_textChanged)
+        textChanged();
+}
+
+void SidePreview::documentReplaced() {
+    if (m_browser)
+        textChanged();
+}
+
+void SidePreview::textChanged() {
+    m_textChanged = true;
+    m_inStep = false;
+    if (!isVisible())
+        return; // refreshed when shown again
+    m_pause.start();
+    if (!m_longest.isActive())
+        m_longest.start();
+}
+
+void SidePreview::refresh() {
+    m_pause.stop();
+    m_longest.stop();
+    if (!m_browser || !isVisible())
+        return;
+    MarkedCopy copy = markSourcePositions(m_editor->documentText(), baseHref());
+    m_elements = std::move(copy.elements);
+    m_textChanged = false;
+    m_browser->showHtml(copy.html);
+}
+
+void SidePreview::copyShown() {
+    if (m_textChanged)
+        return;
+    m_inStep = true;
+    if (std::exchange(m_revealWhenInStep, false))
+        revealCaret();
+}
+
+void SidePreview::caretMoved() {
+    if (!m_browser || !isVisible())
+        return;
+    if (m_inStep)
+        revealCaret();
+    else
+        m_revealWhenInStep = true;
+}
+
+void SidePreview::revealCaret() {
+    const qint64 caret = m_editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long line = m_editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                              static_cast<unsigned long>(caret));
+    const qint64 lineStart = m_editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                                     static_cast<unsigned long>(line));
+    const qint64 lineEnd = m_editor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
+                                                   static_cast<unsigned long>(line));
+    if (const std::optional<qint64> element =
+            elementToReveal(m_elements, caret, lineStart, lineEnd))
+        m_browser->revealSource(*element);
+}
+
+void SidePreview::placeCaretAt(qint64 offset) {
+    // The page may lag the text by a refresh: a start beyond the text's end goes to its end.
+    const qint64 length = m_editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                            static_cast<unsigned long>(qMin(offset, length)));
+    m_editor->setFocus(Qt::OtherFocusReason);
+}
+
+QByteArray SidePreview::baseHref() const {
+    const QByteArray path = m_documentPath();
+    if (path.isEmpty())
+        return {};
+    const QByteArray url = PreviewPane::fileUrl(path).toEncoded();
+    return url.left(url.lastIndexOf('/') + 1);
+}

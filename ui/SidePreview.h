@@ -1,0 +1,67 @@
+#pragma once
+
+#include "SourceMarks.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class LivePreviewBrowser;
+class MemoWidget;
+
+// The preview beside the editor: a live copy of the editor's text that follows typing without
+// writing any file, and keeps in step with the caret both ways. Nothing of it is made, and it
+// watches nothing, until it is first switched on.
+class SidePreview : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SidePreview(QWidget* parent = nullptr);
+    ~SidePreview() override;
+
+    // The editor to follow, and where the document's path comes from (empty while untitled):
+    // relative addresses in the page resolve against that path's folder.
+    void follow(MemoWidget& editor, std::function<QByteArray()> documentPath);
+
+    // Shows or hides the preview. The first time it is shown it loads the browser module and
+    // makes the browser; when the module cannot be loaded this throws a Failure and the preview
+    // stays off.
+    void setOn(bool on);
+
+    // The editor's document was replaced as a whole (New, Open, a read-back) or renamed (Save
+    // as): refreshes the copy, which the editor may not report as a change of its text.
+    void documentReplaced();
+
+    // The browser module to load; by default the program's own.
+    void setModuleFile(const QString& file) { m_moduleFile = file; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void watchEditor();
+    void textChanged();
+    void refresh();
+    void copyShown();
+    void caretMoved();
+    void revealCaret();
+    void placeCaretAt(qint64 offset);
+    QByteArray baseHref() const;
+
+    QString m_moduleFile;
+    MemoWidget* m_editor = nullptr;
+    std::function<QByteArray()> m_documentPath;
+    LivePreviewBrowser* m_browser = nullptr;
+    // A refresh comes once typing pauses, and at least once a second while it goes on.
+    QTimer m_pause;
+    QTimer m_longest;
+    // The text changed since the last copy was made.
+    bool m_textChanged = true;
+    // The page on screen is the latest copy of the text, so its marks match the caret.
+    bool m_inStep = false;
+    // The caret moved while the page was behind the text: follow it once the page catches up.
+    bool m_revealWhenInStep = false;
+    // The elements of the latest copy.
+    std::vector<SourceElement> m_elements;
+};
