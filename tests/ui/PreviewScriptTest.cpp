@@ -8,6 +8,8 @@
 #include "MemoWidget.h"
 #include "Pagequill.h"
 #include "PreviewView.h"
+#include "Unit1.h"
+#include "Unit2.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -53,6 +55,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(documents.isValid());
         ASSERT_TRUE(memo && pages);
+        form.setDialogs(&about, &prompt);
     }
 
 public:
@@ -94,6 +97,9 @@ public:
     QTemporaryDir documents;
     QByteArray path;
     TForm1 form;
+    // The windows that the Add commands use, as start-up creates them.
+    TAboutQualmoor about{&form};
+    TForm2 prompt{&form};
     MemoWidget* memo = form.findChild<MemoWidget*>(QStringLiteral("Memo1"));
     QTabWidget* pages = form.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
 };
