@@ -1,9 +1,9 @@
 #include "MemoWidget.h"
 
 #include "CaretAndSelection.h"
-#include "EditorContextMenu.h"
 #include "CaretLineInputContext.h"
 #include "EditorAccessible.h"
+#include "EditorContextMenu.h"
 #include "ScintillaSetting.h"
 
 #include <QContextMenuEvent>
