@@ -27,12 +27,32 @@ constexpr std::chrono::milliseconds kDrawnPollInterval{16};
 constexpr int kDrawnPollsAtMost = 30;
 
 // Scrolls to the offset, then notes when the page has been drawn there: two animation frames on.
-const char kPlaceAndNoteDrawn[] = R"(
-window.scrollTo(%1, %2);
+// Until the copy comes forward its place is checked again on each poll, and taken again if the
+// page moved it (a late layout, a script, the engine's own restoring); an offset beyond the end
+// of a copy that has grown shorter is taken as its end.
+const char kPlace[] = R"(
+window.pagequillPlace = {x: %1, y: %2};
+window.pagequillPlaced = function () {
+    var place = window.pagequillPlace, page = document.scrollingElement || document.documentElement;
+    var x = Math.min(place.x, Math.max(0, page.scrollWidth - page.clientWidth));
+    var y = Math.min(place.y, Math.max(0, page.scrollHeight - page.clientHeight));
+    if (Math.abs(window.scrollX - x) >= 1 || Math.abs(window.scrollY - y) >= 1) {
+        window.scrollTo(place.x, place.y);
+        window.pagequillDrawn = false;
+    }
+    if (window.pagequillDrawn === false) {
+        window.pagequillDrawn = null;
+        requestAnimationFrame(function () {
+            requestAnimationFrame(function () { window.pagequillDrawn = true; });
+        });
+    }
+    return window.pagequillDrawn === true ? [window.scrollX, window.scrollY] : null;
+};
 window.pagequillDrawn = false;
-requestAnimationFrame(function () {
-    requestAnimationFrame(function () { window.pagequillDrawn = true; });
-});)";
+window.pagequillPlaced();)";
+
+// Answers the place where the copy has been drawn, or null while it is not yet drawn at its own.
+const char kPlaced[] = "window.pagequillPlaced ? window.pagequillPlaced() : null";
 
 // Brings the drawn element marked with an offset, else the drawn one marked with the nearest
 // offset before it, into view a third from the top unless its top is already in view.
@@ -130,24 +150,33 @@ void LiveWebBrowser::placeLoaded(Layer& layer) {
         return;
     const QPointF place =
         front().copy.isEmpty() ? QPointF() : front().view->page()->scrollPosition();
-    layer.view->page()->runJavaScript(
-        QString::fromLatin1(kPlaceAndNoteDrawn).arg(place.x()).arg(place.y()), kOwnWorld);
+    layer.view->page()->runJavaScript(QString::fromLatin1(kPlace).arg(place.x()).arg(place.y()),
+                                      kOwnWorld);
     bringForwardOnceDrawn(0);
 }
 
 void LiveWebBrowser::bringForwardOnceDrawn(int polls) {
     QPointer<LiveWebBrowser> self(this);
     back().view->page()->runJavaScript(
-        QStringLiteral("window.pagequillDrawn === true"), kOwnWorld,
-        [self, polls](const QVariant& drawn) {
+        QString::fromLatin1(kPlaced), kOwnWorld, [self, polls](const QVariant& placed) {
             if (!self || !self->m_loading)
                 return;
-            if (drawn.toBool() || polls >= kDrawnPollsAtMost)
+            if (self->drawnAt(placed) || polls >= kDrawnPollsAtMost)
                 self->bringForward();
             else
                 QTimer::singleShot(kDrawnPollInterval, self,
                                    [self, polls] { self->bringForwardOnceDrawn(polls + 1); });
         });
+}
+
+// Whether the copy loading has been drawn at its place, and the view has heard of that place,
+// which it learns a moment after the page, so that the copy comes forward where the shown one is.
+bool LiveWebBrowser::drawnAt(const QVariant& placed) {
+    const QVariantList place = placed.toList();
+    if (place.size() != 2)
+        return false;
+    const QPointF known = back().view->page()->scrollPosition();
+    return qAbs(known.x() - place[0].toDouble()) < 1 && qAbs(known.y() - place[1].toDouble()) < 1;
 }
 
 void LiveWebBrowser::bringForward() {

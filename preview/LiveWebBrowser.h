@@ -4,6 +4,7 @@
 
 #include <QPointF>
 #include <QUrl>
+#include <QVariant>
 
 #include <array>
 #include <memory>
@@ -42,6 +43,7 @@ private:
     void load(const QByteArray& html);
     void placeLoaded(Layer& layer);
     void bringForwardOnceDrawn(int polls);
+    bool drawnAt(const QVariant& placed);
     void bringForward();
     void chooseSourceAt(QWebEngineView& view, QPointF point);
 
