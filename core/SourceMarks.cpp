@@ -141,6 +141,10 @@ public:
 
     void open(const QByteArray& name, std::size_t element) { m_open.push_back({name, element}); }
 
+    // Where the copy's text stands ahead of the source's at the places closed next: the marks
+    // put in before them.
+    void setCopyShift(qint64 shift) { m_copyShift = shift; }
+
     // Closes the elements that the start tag `name`, at `at`, closes implicitly.
     void closeImplied(std::string_view name, qint64 at) {
         for (const ImpliedEnd& rule : kImpliedEnds) {
@@ -170,6 +174,12 @@ public:
         }
     }
 
+    // Ends `element` at `at`.
+    void end(SourceElement& element, qint64 at) const {
+        element.end = at;
+        element.copyEnd = at + m_copyShift;
+    }
+
     // Ends every element still open at `at`, the end of the text.
     void closeAll(qint64 at) {
         if (!m_open.empty())
@@ -184,13 +194,14 @@ private:
 
     void closeFrom(std::size_t index, qint64 innerEnd, qint64 ownEnd) {
         for (std::size_t i = index + 1; i < m_open.size(); ++i)
-            m_elements[m_open[i].element].end = innerEnd;
-        m_elements[m_open[index].element].end = ownEnd;
+            end(m_elements[m_open[i].element], innerEnd);
+        end(m_elements[m_open[index].element], ownEnd);
         m_open.resize(index);
     }
 
     std::vector<SourceElement>& m_elements;
     std::vector<Open> m_open;
+    qint64 m_copyShift = 0;
 };
 
 // Where the base element goes: after a doctype at the start of the text, else at its start.
@@ -237,16 +248,22 @@ MarkedCopy markSourcePositions(QByteArrayView text, QByteArrayView baseHref) {
             if (end < 0)
                 break; // an unfinished tag at the end of the text is dropped
             const QByteArray name = text.sliced(i + 1, afterName - i - 1).toByteArray().toLower();
+            const qint64 copyShift = copy.html.size() - copied;
+            open.setCopyShift(copyShift);
             open.closeImplied(view(name), i);
             const bool isVoid =
                 contains(kVoidElements, view(name)) || text.sliced(0, end).endsWith("/>");
             copy.elements.push_back(
-                {i, isVoid ? end : text.size(), contains(kWholePageElements, view(name))});
-            if (!isVoid)
-                open.open(name, copy.elements.size() - 1);
+                {i, text.size(), i + copyShift, 0, contains(kWholePageElements, view(name))});
+            copy.hasScript = copy.hasScript || name == "script";
             copyUpTo(afterName);
             copy.html.append(' ').append(kSourceMarkAttribute).append("=\"");
             copy.html.append(QByteArray::number(i)).append('"');
+            open.setCopyShift(copy.html.size() - copied);
+            if (isVoid)
+                open.end(copy.elements.back(), end);
+            else
+                open.open(name, copy.elements.size() - 1);
             resume = contains(kTextElements, view(name)) ? textContentEnd(text, end, name) : end;
         } else if (next == '/' && i + 2 < text.size() && isAsciiLetter(text[i + 2])) {
             const qint64 afterName = nameEnd(text, i + 2);
@@ -261,8 +278,9 @@ MarkedCopy markSourcePositions(QByteArrayView text, QByteArrayView baseHref) {
         }
         i = text.indexOf('<', resume);
     }
-    open.closeAll(text.size());
     copyUpTo(text.size());
+    open.setCopyShift(copy.html.size() - copied);
+    open.closeAll(text.size());
     return copy;
 }
 

@@ -18,6 +18,9 @@ inline constexpr char kSourceMarkAttribute[] = "data-pagequill-source";
 struct SourceElement {
     qint64 start = 0;
     qint64 end = 0;
+    // The same two places in the marked copy.
+    qint64 copyStart = 0;
+    qint64 copyEnd = 0;
     // <html>, <head> or <body>: as tall as the page, or not drawn; no place to bring into view.
     bool wholePage = false;
 };
@@ -26,6 +29,8 @@ struct SourceElement {
 struct MarkedCopy {
     QByteArray html;
     std::vector<SourceElement> elements;
+    // Whether the text has a script element, whose script a change made in place would run again.
+    bool hasScript = false;
 };
 
 // The text with every start tag marked, and with `<base href="baseHref">` put in before any

@@ -54,6 +54,38 @@ window.pagequillPlaced();)";
 // Answers the place where the copy has been drawn, or null while it is not yet drawn at its own.
 const char kPlaced[] = "window.pagequillPlaced ? window.pagequillPlaced() : null";
 
+// Replaces the element marked with an offset by the element that new markup makes, parsed where
+// the old one stood, and moves the later marks; the page keeps its scroll offset, which the
+// browser would otherwise move to keep the content in view. The markup comes as Base64 of its
+// bytes, read in the page's own encoding. Answers false, and changes nothing, unless the element
+// is found and the markup makes one element with the same mark.
+const char kPatch[] = R"((function (mark, at, markup, from, shift) {
+    var old = document.querySelector('[' + mark + '="' + at + '"]');
+    if (!old || !old.parentNode)
+        return false;
+    var bytes = Uint8Array.from(atob(markup), function (c) { return c.charCodeAt(0); });
+    var range = document.createRange();
+    range.selectNode(old);
+    var fresh = range.createContextualFragment(
+        new TextDecoder(document.characterSet).decode(bytes));
+    var element = fresh.firstChild;
+    if (fresh.childNodes.length !== 1 || element.nodeType !== Node.ELEMENT_NODE ||
+        element.getAttribute(mark) !== String(at))
+        return false;
+    if (shift !== 0) {
+        var all = document.querySelectorAll('[' + mark + ']');
+        for (var i = 0; i < all.length; ++i) {
+            var value = Number(all[i].getAttribute(mark));
+            if (value >= from)
+                all[i].setAttribute(mark, value + shift);
+        }
+    }
+    var x = window.scrollX, y = window.scrollY;
+    old.parentNode.replaceChild(fresh, old);
+    window.scrollTo(x, y);
+    return true;
+})('%1', %2, '%3', %4, %5))";
+
 // Brings the drawn element marked with an offset, else the drawn one marked with the nearest
 // offset before it, into view a third from the top unless its top is already in view.
 const char kReveal[] = R"((function (mark, offset) {
@@ -97,6 +129,7 @@ LiveWebBrowser::LiveWebBrowser(QWidget* parent, const QByteArray& sourceMark)
 
 // The views go first, with their windows, before the containers that embed those windows.
 LiveWebBrowser::~LiveWebBrowser() {
+    m_ending = true;
     for (Layer& layer : m_layers)
         layer.view.reset();
 }
@@ -106,6 +139,11 @@ void LiveWebBrowser::makeLayer(Layer& layer) {
     auto* page = new PreviewPage(layer.view.get());
     layer.view->setPage(page);
     LiveCopyScheme::of(*page->profile());
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this, &layer] {
+        layer.rendererEnded = true;
+        if (&layer == &front())
+            answerPatch(false);
+    });
     // Told by address, so that the end of another load (the blank page that an unseen view
     // rests on, a page the copy's script goes to) is never taken for the copy's.
     connect(page, &QWebEnginePage::loadingChanged, this,
@@ -140,6 +178,7 @@ void LiveWebBrowser::load(const QByteArray& html) {
     LiveCopyScheme& copies = LiveCopyScheme::of(*loading.view->page()->profile());
     copies.withdraw(loading.copy);
     loading.copy = copies.publish(html);
+    loading.rendererEnded = false;
     m_loading = true;
     loading.view->setUrl(loading.copy);
 }
@@ -195,6 +234,33 @@ void LiveWebBrowser::bringForward() {
         load(*std::exchange(m_waiting, std::nullopt));
     else if (m_shown)
         m_shown();
+}
+
+void LiveWebBrowser::patchShown(qint64 element, const QByteArray& html, qint64 shiftFrom,
+                                qint64 shift, std::function<void(bool)> done) {
+    if (m_loading || front().copy.isEmpty() || front().rendererEnded || m_patchDone) {
+        done(false);
+        return;
+    }
+    m_patchDone = std::move(done);
+    QPointer<LiveWebBrowser> self(this);
+    front().view->page()->runJavaScript(QString::fromLatin1(kPatch)
+                                            .arg(QString::fromLatin1(m_sourceMark))
+                                            .arg(element)
+                                            .arg(QString::fromLatin1(html.toBase64()))
+                                            .arg(shiftFrom)
+                                            .arg(shift),
+                                        kPageWorld, [self](const QVariant& made) {
+                                            if (self)
+                                                self->answerPatch(made.toBool());
+                                        });
+}
+
+// Answered once: by the page, or with a no when its renderer ends first. A browser being
+// destroyed answers no one.
+void LiveWebBrowser::answerPatch(bool made) {
+    if (m_patchDone && !m_ending)
+        std::exchange(m_patchDone, nullptr)(made);
 }
 
 void LiveWebBrowser::revealSource(qint64 offset) {

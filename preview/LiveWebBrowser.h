@@ -22,6 +22,8 @@ public:
     ~LiveWebBrowser() override;
 
     void showHtml(const QByteArray& html) override;
+    void patchShown(qint64 element, const QByteArray& html, qint64 shiftFrom, qint64 shift,
+                    std::function<void(bool)> done) override;
     void revealSource(qint64 offset) override;
     void setSourceChosenHandler(std::function<void(qint64)> chosen) override;
     void setShownHandler(std::function<void()> shown) override;
@@ -34,7 +36,8 @@ private:
     struct Layer {
         std::unique_ptr<QWebEngineView> view;
         QWidget* container = nullptr;
-        QUrl copy; // the copy it shows or loads
+        QUrl copy;                  // the copy it shows or loads
+        bool rendererEnded = false; // since the copy was given
     };
 
     Layer& front() { return m_layers[m_front]; }
@@ -44,14 +47,19 @@ private:
     void placeLoaded(Layer& layer);
     void bringForwardOnceDrawn(int polls);
     bool drawnAt(const QVariant& placed);
+    void answerPatch(bool made);
     void bringForward();
     void chooseSourceAt(QWebEngineView& view, QPointF point);
 
     QByteArray m_sourceMark;
     std::array<Layer, 2> m_layers;
     int m_front = 0;
+    // The browser is being destroyed: answers from its pages go to no one.
+    bool m_ending = false;
     bool m_loading = false;
     std::optional<QByteArray> m_waiting;
     std::function<void(qint64)> m_sourceChosen;
     std::function<void()> m_shown;
+    // Told whether the change in place asked for was made.
+    std::function<void(bool)> m_patchDone;
 };

@@ -31,6 +31,13 @@ public:
     // given after it waits, and loads next; any others are dropped.
     virtual void showHtml(const QByteArray& html) = 0;
 
+    // Changes the copy on screen in place, at its scroll offset: the element marked `element`
+    // gives way to `html` (the bytes of its new markup, marked), and the marks at or after
+    // `shiftFrom` move by `shift`. `done` tells whether the change was made; when it was not,
+    // the page is left as it was. Only for a copy on screen with no other loading.
+    virtual void patchShown(qint64 element, const QByteArray& html, qint64 shiftFrom, qint64 shift,
+                            std::function<void(bool)> done) = 0;
+
     // Brings the drawn element marked with `offset`, else the drawn element with the nearest
     // offset before it, into view about a third from the top, unless it is already in view.
     virtual void revealSource(qint64 offset) = 0;

@@ -1,10 +1,12 @@
 #include "SidePreview.h"
 
+#include "CopyPatch.h"
 #include "MemoWidget.h"
 #include "PreviewBrowser.h"
 #include "PreviewModule.h"
 #include "PreviewPane.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -88,15 +90,49 @@ void SidePreview::textChanged() {
 void SidePreview::refresh() {
     m_pause.stop();
     m_longest.stop();
-    if (!m_browser || !isVisible())
+    if (!m_browser || !isVisible() || m_patching)
         return;
-    MarkedCopy copy = markSourcePositions(m_editor->documentText(), baseHref());
-    m_elements = std::move(copy.elements);
+    const QByteArray text = m_editor->documentText().toByteArray();
+    MarkedCopy copy = markSourcePositions(text, baseHref());
     m_textChanged = false;
-    m_browser->showHtml(copy.html);
+    const std::optional<CopyPatch> patch =
+        m_shownIsLatest ? patchBetween(m_copiedText, m_elements, m_copyHasScript, text, copy)
+                        : std::nullopt;
+    m_copiedText = text;
+    m_copyHtml = copy.html;
+    m_copyHasScript = copy.hasScript;
+    m_elements = std::move(copy.elements);
+    if (!patch) {
+        load();
+        return;
+    }
+    m_patching = true;
+    QPointer<SidePreview> self(this);
+    m_browser->patchShown(patch->element, patch->html, patch->shiftFrom, patch->shift,
+                          [self](bool made) {
+                              if (self)
+                                  self->patched(made);
+                          });
+}
+
+void SidePreview::load() {
+    m_shownIsLatest = false;
+    m_browser->showHtml(m_copyHtml);
+}
+
+void SidePreview::patched(bool made) {
+    m_patching = false;
+    if (!made) {
+        load(); // the page was not as the program left it (its own script changed it)
+        return;
+    }
+    copyShown();
+    if (m_textChanged) // typed on while the change was being made
+        m_pause.start();
 }
 
 void SidePreview::copyShown() {
+    m_shownIsLatest = true;
     if (m_textChanged)
         return;
     m_inStep = true;

@@ -2,6 +2,8 @@
 
 #include "SourceMarks.h"
 
+#include <QByteArray>
+
 #include <QTimer>
 #include <QWidget>
 
@@ -43,6 +45,8 @@ private:
     void watchEditor();
     void textChanged();
     void refresh();
+    void load();
+    void patched(bool made);
     void copyShown();
     void caretMoved();
     void revealCaret();
@@ -62,6 +66,13 @@ private:
     bool m_inStep = false;
     // The caret moved while the page was behind the text: follow it once the page catches up.
     bool m_revealWhenInStep = false;
-    // The elements of the latest copy.
+    // The latest copy given to the browser, and the text and elements it was made from.
+    QByteArray m_copiedText;
+    QByteArray m_copyHtml;
+    bool m_copyHasScript = false;
     std::vector<SourceElement> m_elements;
+    // The copy on screen is the latest, with nothing loading: a change can be made in place.
+    bool m_shownIsLatest = false;
+    // A change is being made in place; the next refresh waits for it.
+    bool m_patching = false;
 };

@@ -222,6 +222,8 @@ TEST_F(SidePreviewTest, ScrollOffsetSurvivesARefreshAfterAnEditAbove) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return liveOffset() > 1000; }, kLoadTimeout));
     while (moves.wait(300)) {
     }
+    // The copy on screen now, which may be a later one than the first titled so.
+    view = liveView();
     const double offset = previewScrollPosition(view).y();
 
     // An edit far above the caret's paragraph, the caret staying in it.
@@ -231,6 +233,31 @@ TEST_F(SidePreviewTest, ScrollOffsetSurvivesARefreshAfterAnEditAbove) {
     QTest::keyClicks(memo(), "x");
     ASSERT_TRUE(QTest::qWaitFor([&] { return liveView() && liveView() != view; }, kLoadTimeout));
     EXPECT_NEAR(previewScrollPosition(liveView()).y(), offset, 1.0);
+}
+
+TEST_F(SidePreviewTest, ChangeInsideAnElementIsMadeInThePageOnScreenAtItsOffset) {
+    const QByteArray page = tallPage();
+    startWith("tall.htm", page);
+    waitForTitle(QStringLiteral("tall"));
+    const qint64 caret = page.indexOf("Paragraph 120<") + 3;
+    memo()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(caret));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liveOffset() > 1000; }, kLoadTimeout));
+    QWidget* view = liveView();
+    QSignalSpy moves(previewPage(view), SIGNAL(scrollPositionChanged(QPointF)));
+    while (moves.wait(300)) {
+    }
+    const double offset = previewScrollPosition(view).y();
+
+    // A paragraph far above the caret grows by several lines, the caret staying in its own;
+    // then a key typed in the title, which is not drawn and moves nothing.
+    const QByteArray words = QByteArray(" and more words").repeated(40);
+    memo()->insertText(page.indexOf("Paragraph 2<") + 11, words, caret + words.size());
+    memo()->update();
+    QTest::qWait(400);
+    typeAt(page.indexOf("</title>"), "x");
+    waitForTitle(QStringLiteral("tallx"));
+    EXPECT_EQ(liveView(), view);
+    EXPECT_NEAR(previewScrollPosition(view).y(), offset, 1.0);
 }
 
 TEST_F(SidePreviewTest, CaretOnAnElementsLineBringsItIntoViewAThirdFromTheTop) {

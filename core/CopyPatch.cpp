@@ -1,0 +1,63 @@
+#include "CopyPatch.h"
+
+#include <algorithm>
+
+namespace {
+
+// The length of the run that both texts start with.
+qint64 commonStart(QByteArrayView a, QByteArrayView b) {
+    const qint64 n = std::min(a.size(), b.size());
+    return std::mismatch(a.begin(), a.begin() + n, b.begin()).first - a.begin();
+}
+
+// The length of the run that both texts end with, not reaching back into the first `start`.
+qint64 commonEnd(QByteArrayView a, QByteArrayView b, qint64 start) {
+    const qint64 n = std::min(a.size(), b.size()) - start;
+    return std::mismatch(a.rbegin(), a.rbegin() + n, b.rbegin()).first - a.rbegin();
+}
+
+const SourceElement* elementStartingAt(const std::vector<SourceElement>& elements, qint64 start) {
+    const auto found = std::lower_bound(
+        elements.begin(), elements.end(), start,
+        [](const SourceElement& element, qint64 position) { return element.start < position; });
+    return found != elements.end() && found->start == start ? &*found : nullptr;
+}
+
+} // namespace
+
+std::optional<CopyPatch> patchBetween(QByteArrayView shown,
+                                      const std::vector<SourceElement>& shownElements,
+                                      bool shownHasScript, QByteArrayView text,
+                                      const MarkedCopy& copy) {
+    if (shownHasScript || copy.hasScript)
+        return std::nullopt;
+    const qint64 changeStart = commonStart(shown, text);
+    if (changeStart == shown.size() && changeStart == text.size())
+        return std::nullopt;
+    const qint64 unchangedEnd = commonEnd(shown, text, changeStart);
+    const qint64 changeEnd = text.size() - unchangedEnd;
+    const qint64 shift = text.size() - shown.size();
+
+    // The elements that start before the change and end after it hold it; the one that starts
+    // last is the innermost. Its '<' is unchanged, its end is after the change.
+    auto holder = std::lower_bound(
+        copy.elements.begin(), copy.elements.end(), changeStart,
+        [](const SourceElement& element, qint64 position) { return element.start < position; });
+    while (holder != copy.elements.begin()) {
+        --holder;
+        if (holder->end <= changeEnd)
+            continue;
+        if (holder->wholePage)
+            return std::nullopt;
+        const SourceElement* before = elementStartingAt(shownElements, holder->start);
+        if (!before || before->wholePage || before->end != holder->end - shift)
+            return std::nullopt;
+        return CopyPatch{
+            holder->start,
+            copy.html.mid(holder->copyStart, holder->copyEnd - holder->copyStart),
+            before->end,
+            shift,
+        };
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "SourceMarks.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <optional>
+#include <vector>
+
+// A change of the text that the side preview can make in the page on screen instead of loading
+// the whole new copy: one element gives way to its new markup, and the marks of the elements
+// after it move by the change in length. A page of megabytes then follows a key in the time the
+// browser takes to parse one element, not the whole page.
+struct CopyPatch {
+    // The mark of the element to replace, its start in the text shown.
+    qint64 element = 0;
+    // The element's new markup, marked as in the new copy.
+    QByteArray html;
+    // Marks at or after this offset of the text shown move by `shift`.
+    qint64 shiftFrom = 0;
+    qint64 shift = 0;
+};
+
+// The patch that turns the page showing `shown` (with its elements) into the new copy of `text`,
+// when a change inside one element that is not the whole page's accounts for the whole
+// difference and that element starts and ends at the same places around it. Nothing when the
+// texts are equal, when no such element holds the change, or when either text has a script,
+// which a fresh load runs once and a change in place could run again.
+std::optional<CopyPatch> patchBetween(QByteArrayView shown,
+                                      const std::vector<SourceElement>& shownElements,
+                                      bool shownHasScript, QByteArrayView text,
+                                      const MarkedCopy& copy);

@@ -1,0 +1,90 @@
+// A change inside one element of the side preview's copy is made in the page in place: the
+// element's new markup, and how the marks after it move.
+
+#include "CopyPatch.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The marked copy `html` with the element marked `patch.element` replaced by the patch's markup
+// and the marks from `patch.shiftFrom` on moved, as the page makes the patch.
+QByteArray patched(QByteArray html, const CopyPatch& patch, const MarkedCopy& shownCopy) {
+    const QByteArray attribute = QByteArray(kSourceMarkAttribute) + "=\"";
+    for (const SourceElement& element : shownCopy.elements) {
+        if (element.start == patch.element) {
+            html.replace(element.copyStart, element.copyEnd - element.copyStart, patch.html);
+            break;
+        }
+    }
+    QByteArray moved;
+    qint64 copied = 0;
+    for (qint64 at = html.indexOf(attribute); at >= 0; at = html.indexOf(attribute, at + 1)) {
+        const qint64 valueStart = at + attribute.size();
+        const qint64 valueEnd = html.indexOf('"', valueStart);
+        const qint64 value = html.mid(valueStart, valueEnd - valueStart).toLongLong();
+        const bool inPatch = html.indexOf(patch.html) >= 0 && at >= html.indexOf(patch.html) &&
+                             at < html.indexOf(patch.html) + patch.html.size();
+        moved += html.mid(copied, valueStart - copied);
+        moved +=
+            QByteArray::number(!inPatch && value >= patch.shiftFrom ? value + patch.shift : value);
+        copied = valueEnd;
+    }
+    return moved + html.mid(copied);
+}
+
+struct PatchCase {
+    const char* what;
+    const char* shown;
+    const char* text;
+    qint64 element; // -1: no patch, the whole copy loads
+};
+
+class CopyPatchTest : public testing::TestWithParam<PatchCase> {};
+
+// Each patch, made to the copy on screen, gives the new copy exactly.
+TEST_P(CopyPatchTest, ChangesOneElementInPlaceOrNone) {
+    const PatchCase& c = GetParam();
+    const MarkedCopy before = markSourcePositions(c.shown, "file:///f/");
+    const MarkedCopy after = markSourcePositions(c.text, "file:///f/");
+    const std::optional<CopyPatch> patch =
+        patchBetween(c.shown, before.elements, before.hasScript, c.text, after);
+    if (c.element < 0) {
+        EXPECT_FALSE(patch) << "patched element " << patch->element;
+        return;
+    }
+    ASSERT_TRUE(patch);
+    EXPECT_EQ(patch->element, c.element);
+    EXPECT_EQ(patched(before.html, *patch, before), after.html);
+}
+
+const PatchCase kPatchCases[] = {
+    {"a word typed in a paragraph", "<body><p>one</p><p>two</p></body>",
+     "<body><p>one more</p><p>two</p></body>", 6},
+    {"a letter deleted in a nested element", "<body><div><p>a<b>bc</b></p></div><i>x</i></body>",
+     "<body><div><p>a<b>c</b></p></div><i>x</i></body>", 15},
+    {"an attribute changed", "<body><p class=a>t</p><p>u</p></body>",
+     "<body><p class=b>t</p><p>u</p></body>", 6},
+    {"a tag renamed with its end tag", "<body><div><p>t</p></div></body>",
+     "<body><div><h1>t</h1></div></body>", 11},
+    {"an element added inside another", "<body><ul><li>a</ul><p>z</p></body>",
+     "<body><ul><li>a<li>b</ul><p>z</p></body>", 6},
+    {"a style rule in the head", "<html><head><style>*{color:#12}</style></head><p>x",
+     "<html><head><style>*{color:#123}</style></head><p>x", 12},
+    {"the title", "<title>Old</title><p>x", "<title>New page</title><p>x", 0},
+    {"text right in the body: the whole page loads", "<body>one<p>t</p></body>",
+     "<body>two<p>t</p></body>", -1},
+    {"an end tag typed that closes the element early", "<body><div><p>ab</p>c</div></body>",
+     "<body><div><p>a</div>b</p>c</div></body>", -1},
+    {"an element's start tag opened: the whole page loads", "<body><p>a</p></body>",
+     "<body><p>a</p><</body>", -1},
+    {"no change", "<p>a</p>", "<p>a</p>", -1},
+    {"a page with a script loads whole", "<body><p>a</p><script>x()</script></body>",
+     "<body><p>ab</p><script>x()</script></body>", -1},
+    {"a script typed in loads whole", "<body><div>a</div></body>",
+     "<body><div>a<script>x()</script></div></body>", -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, CopyPatchTest, testing::ValuesIn(kPatchCases));
+
+} // namespace
