@@ -6,7 +6,7 @@ openbox), for generated pages of the sizes given.
   the rule is void; with the caret after the digits, a "3" makes the rule valid, which colours
   the whole page, and a BackSpace 1.5 s later makes it void again. Each figure runs from the
   "3" until a third of the side preview shows the colour; the first comes after a burst of ten
-  keys typed 60 ms apart elsewhere in the page.
+  keys typed 60 ms apart in the text of the page's first heading.
 - Key to screen in the editor with the side preview on and off: a "W" typed every 100 ms, from
   each press until the editor's half of the window changes in more pixels than a caret covers.
 - Resident memory of the process and its children (the engine's processes) once quiet: with the
@@ -41,6 +41,7 @@ REST = " !important}</style>\r\n"
 PURPLE = bytes.fromhex("c3125a")  # #5a12c3 as the screen holds it: blue, green, red
 EDITOR_WHITE = bytes.fromhex("ffffff")
 KEY_GAP = 1.5
+FIRST_HEADING_LINE = 13  # the rule's line, then make_document.py's head
 TYPING_GAP = 0.1
 
 
@@ -88,8 +89,13 @@ def last_key_to_screen(session, program, document, keys):
         try:
             editor, preview = halves(area)
             session.click(window, 60, 200)
-            screen.press("Control_L", "End")
-            for _ in range(10):  # a burst of typing far from the rule
+            screen.press("Control_L", "Home")
+            for _ in range(FIRST_HEADING_LINE):
+                screen.press("Down")
+            screen.press("End")
+            for _ in range(len("</h2>")):
+                screen.press("Left")
+            for _ in range(10):  # a burst of typing in the first heading's text
                 screen.press("x")
                 time.sleep(0.06)
             screen.press("Control_L", "Home")
