@@ -90,15 +90,19 @@ void SidePreview::textChanged() {
 void SidePreview::refresh() {
     m_pause.stop();
     m_longest.stop();
-    if (!m_browser || !isVisible() || m_patching)
+    // While a copy loads or changes, the text waits for it to be shown: one refresh at a time.
+    if (!m_browser || !isVisible() || m_copy == Copy::Loading || m_copy == Copy::Patching)
         return;
     const QByteArray text = m_editor->documentText().toByteArray();
-    MarkedCopy copy = markSourcePositions(text, baseHref());
+    const QByteArray base = baseHref();
+    MarkedCopy copy = markSourcePositions(text, base);
     m_textChanged = false;
     const std::optional<CopyPatch> patch =
-        m_shownIsLatest ? patchBetween(m_copiedText, m_elements, m_copyHasScript, text, copy)
-                        : std::nullopt;
+        m_copy == Copy::Shown && base == m_copiedBase
+            ? patchBetween(m_copiedText, m_elements, m_copyHasScript, text, copy)
+            : std::nullopt;
     m_copiedText = text;
+    m_copiedBase = base;
     m_copyHtml = copy.html;
     m_copyHasScript = copy.hasScript;
     m_elements = std::move(copy.elements);
@@ -106,7 +110,7 @@ void SidePreview::refresh() {
         load();
         return;
     }
-    m_patching = true;
+    m_copy = Copy::Patching;
     QPointer<SidePreview> self(this);
     m_browser->patchShown(patch->element, patch->html, patch->shiftFrom, patch->shift,
                           [self](bool made) {
@@ -116,25 +120,23 @@ void SidePreview::refresh() {
 }
 
 void SidePreview::load() {
-    m_shownIsLatest = false;
+    m_copy = Copy::Loading;
     m_browser->showHtml(m_copyHtml);
 }
 
 void SidePreview::patched(bool made) {
-    m_patching = false;
-    if (!made) {
+    if (made)
+        copyShown();
+    else
         load(); // the page was not as the program left it (its own script changed it)
-        return;
-    }
-    copyShown();
-    if (m_textChanged) // typed on while the change was being made
-        m_pause.start();
 }
 
 void SidePreview::copyShown() {
-    m_shownIsLatest = true;
-    if (m_textChanged)
+    m_copy = Copy::Shown;
+    if (m_textChanged) {
+        refresh(); // typed on while the copy loaded or changed
         return;
+    }
     m_inStep = true;
     if (std::exchange(m_revealWhenInStep, false))
         revealCaret();

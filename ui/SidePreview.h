@@ -66,13 +66,13 @@ private:
     bool m_inStep = false;
     // The caret moved while the page was behind the text: follow it once the page catches up.
     bool m_revealWhenInStep = false;
-    // The latest copy given to the browser, and the text and elements it was made from.
+    // The latest copy given to the browser, and the text, base and elements it was made from.
     QByteArray m_copiedText;
+    QByteArray m_copiedBase;
     QByteArray m_copyHtml;
     bool m_copyHasScript = false;
     std::vector<SourceElement> m_elements;
-    // The copy on screen is the latest, with nothing loading: a change can be made in place.
-    bool m_shownIsLatest = false;
-    // A change is being made in place; the next refresh waits for it.
-    bool m_patching = false;
+    // Where the latest copy is: a change can be made in place only to a copy on screen.
+    enum class Copy { None, Loading, Patching, Shown };
+    Copy m_copy = Copy::None;
 };
