@@ -66,18 +66,18 @@ void LocalFileGuard::guardLocalFile(QWebEngineUrlRequestInfo& info) {
 void LocalFileGuard::guardFramedDocument(QWebEngineUrlRequestInfo& info) {
     const Info::ResourceType type = info.resourceType();
     const QUrl url = info.requestUrl();
-    if (type == Info::ResourceTypeMainFrame) {
-        // A link in a frame that leads the whole page to a local document leads it to the file.
-        info.redirect(LocalFrameScheme::fileOf(url));
-    } else if (isFramed(type)) {
-        // Every document a frame goes to, from a link in it or one around it, is a new origin;
-        // only the address just made for it is taken as it is.
-        if (m_frames.takeAwaited(url))
-            return;
-        if (fromPreviewDocument(info.initiator()))
-            info.redirect(m_frames.frameAddress(LocalFrameScheme::fileOf(url)));
-        else
+    if (isFramed(type) && m_frames.takeAwaited(url))
+        return; // the address just made for a frame's document
+    if (type == Info::ResourceTypeMainFrame || isFramed(type)) {
+        // Only the previewed documents lead to a local document, as a web page cannot. A link in
+        // a frame that leads the whole page leads it to the file; every document a frame goes
+        // to, from a link in it or one around it, is a new origin.
+        if (!fromPreviewDocument(info.initiator()))
             info.block(true);
+        else if (type == Info::ResourceTypeMainFrame)
+            info.redirect(LocalFrameScheme::fileOf(url));
+        else
+            info.redirect(m_frames.frameAddress(LocalFrameScheme::fileOf(url)));
     } else if (!isDrawing(type) || !sameOrigin(info.initiator(), url)) {
         // Only the framed document itself draws with what its address serves.
         info.block(true);
