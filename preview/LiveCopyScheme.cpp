@@ -24,6 +24,10 @@ void LiveCopyScheme::registerScheme() {
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
+bool LiveCopyScheme::owns(const QUrl& url) {
+    return url.scheme() == QLatin1String(kScheme);
+}
+
 LiveCopyScheme& LiveCopyScheme::of(QWebEngineProfile& profile) {
     auto* handler = const_cast<LiveCopyScheme*>(
         qobject_cast<const LiveCopyScheme*>(profile.urlSchemeHandler(kScheme)));

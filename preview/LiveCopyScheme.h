@@ -19,6 +19,7 @@ public:
     // Makes the scheme known to the engine; must run before the engine starts, which is when
     // the first page or profile is made.
     static void registerScheme();
+    static bool owns(const QUrl& url);
 
     // The one handler of `profile`, installed on it the first time.
     static LiveCopyScheme& of(QWebEngineProfile& profile);

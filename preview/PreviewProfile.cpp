@@ -1,6 +1,7 @@
 #include "PreviewProfile.h"
 
 #include "LocalFileGuard.h"
+#include "LocalFrameScheme.h"
 
 #include <QCoreApplication>
 #include <QWebEngineDownloadRequest>
@@ -15,7 +16,7 @@ QWebEngineProfile* makeProfile() {
     auto* profile = new QWebEngineProfile(qApp);
     profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    profile->setUrlRequestInterceptor(new LocalFileGuard(profile));
+    profile->setUrlRequestInterceptor(new LocalFileGuard(*new LocalFrameScheme(*profile), profile));
     // Nothing a page offers for download is saved.
     QObject::connect(profile, &QWebEngineProfile::downloadRequested,
                      [](QWebEngineDownloadRequest* download) { download->cancel(); });
@@ -27,8 +28,9 @@ QWebEngineProfile* makeProfile() {
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     // A page's own local resources (relative or not, in any folder) load only with this on: off,
     // the engine refuses every local file a page asks for, its own images and style sheets
-    // included. Its other effect, local files being one origin, is what LocalFileGuard answers
-    // for script reads.
+    // included, before LocalFileGuard sees the request. Its other effect, local files being one
+    // origin, is what LocalFileGuard answers: it refuses script reads, and shows each framed
+    // local document as an origin of its own (LocalFrameScheme).
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     // No window opens without a click (the page refuses the others in any case).
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);

@@ -65,6 +65,39 @@ QByteArray reading(const QByteArray& promise) {
                      " () => { document.title = 'refused'; });";
 }
 
+// A local page framed from another folder: once it and its own style sheet, font and image are
+// in, it tells the page around it what loaded and whether a canvas it drew its image on could be
+// read back.
+const QByteArray kFramedPage =
+    "<!DOCTYPE html><html><head><link rel='stylesheet' href='style.css'>"
+    "<style>@font-face { font-family: Probe; src: url(font.ttf); }</style></head>"
+    "<body>framed text<div id='box'></div><img id='picture' src='picture.png'><script>"
+    "window.onload = () => document.fonts.load('16px Probe').then(faces => {"
+    " const picture = document.getElementById('picture');"
+    " const canvas = document.createElement('canvas');"
+    " canvas.getContext('2d').drawImage(picture, 0, 0);"
+    " let canvasRead; try { canvas.toDataURL(); canvasRead = 'read'; }"
+    " catch (error) { canvasRead = 'refused'; }"
+    " parent.postMessage({ image: picture.naturalWidth === 4, font: faces.length > 0,"
+    " style: getComputedStyle(document.getElementById('box')).width === '37px',"
+    " canvas: canvasRead }, '*'); });"
+    "</script></body></html>";
+
+// When the framed page has told what loaded, the title says `test` of it.
+QByteArray whenFramedPageTells(const QByteArray& test) {
+    return "window.onmessage = event => { const framed = event.data;"
+           " document.title = " +
+           test + "; };";
+}
+
+// Once the page and its frame are in, the title says "read ..." with the frame's text, or
+// "refused".
+const QByteArray kReadFrame =
+    "window.onload = () => { let text;"
+    " try { text = document.getElementById('frame')"
+    ".contentDocument.body.textContent; } catch (error) {}"
+    " document.title = text === undefined ? 'refused' : 'read ' + text; };";
+
 const QByteArray kImageLoaded = "document.getElementById('picture').naturalWidth === 4";
 const QByteArray kStyled = "getComputedStyle(document.getElementById('box')).width === '37px'";
 const QByteArray kFontLoaded = "document.fonts.load('16px Probe').then(faces => faces.length ? "
@@ -102,6 +135,12 @@ protected:
         putFile(root.filePath(QStringLiteral("doc/beside.txt")), "beside");
         putFile(root.filePath(QStringLiteral("other/secret.txt")), "secret");
         putFile(root.filePath(QStringLiteral("other/picture.png")), picture());
+        putFile(root.filePath(QStringLiteral("other/style.css")), style);
+        putFile(root.filePath(QStringLiteral("other/font.ttf")), font);
+        putFile(root.filePath(QStringLiteral("other/framed.htm")), kFramedPage);
+        putFile(root.filePath(QStringLiteral("other/hop.htm")),
+                "<script>location.href = 'framed.htm';</script>");
+        putFile(root.filePath(QStringLiteral("doc/beside.htm")), "<body>beside</body>");
         pane.resize(400, 300);
         pane.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
@@ -221,6 +260,47 @@ INSTANTIATE_TEST_SUITE_P(
                  whenLoaded(kImageLoaded),
                  "loaded",
                  kNothing},
+        // A local page shows in a frame with its own resources; a link it follows leads to
+        // another that does too.
+        PageCase{"FramedPageWithItsFontStyleSheetAndImage",
+                 {},
+                 "<iframe src='@OTHER@framed.htm'></iframe>",
+                 whenFramedPageTells("framed.image && framed.style && framed.font ? 'loaded' : "
+                                     "'failed'"),
+                 "loaded",
+                 kNothing},
+        PageCase{"FramedPageGoingToAnother",
+                 {},
+                 "<iframe src='@OTHER@hop.htm'></iframe>",
+                 whenFramedPageTells("framed.image && framed.style ? 'loaded' : 'failed'"),
+                 "loaded",
+                 kNothing},
+        // The page's script reads no framed local page, from another folder or beside the
+        // document, and a framed page reads no canvas it drew a local image on.
+        PageCase{"FramedPageInAnotherFolder",
+                 {},
+                 "<iframe id='frame' src='@OTHER@framed.htm'></iframe>",
+                 kReadFrame,
+                 "refused",
+                 kNothing},
+        PageCase{"FramedPageBeside",
+                 {},
+                 "<iframe id='frame' src='beside.htm'></iframe>",
+                 kReadFrame,
+                 "refused",
+                 kNothing},
+        PageCase{"ObjectShowingALocalPage",
+                 {},
+                 "<object id='frame' data='beside.htm' type='text/html'></object>",
+                 kReadFrame,
+                 "refused",
+                 kNothing},
+        PageCase{"CanvasInAFramedPage",
+                 {},
+                 "<iframe src='@OTHER@framed.htm'></iframe>",
+                 whenFramedPageTells("'canvas ' + framed.canvas"),
+                 "canvas refused",
+                 kNothing},
         // A script reads no local file, in another folder or beside the document.
         PageCase{"FetchInAnotherFolder",
                  {},
@@ -297,6 +377,30 @@ TEST_F(PreviewClicks, NewWindowLinksGoToTheDesktopBrowserAndPlainLinksFollow) {
     EXPECT_TRUE(server.requested.isEmpty());
 
     EXPECT_EQ(shownTitle(page), "ready");
+}
+
+// A link in a framed local page that leads the whole page leads it to the local file, which
+// then shows as the document does.
+TEST_F(PreviewClicks, LinkInAFrameLeadsThePageToTheLocalFile) {
+    putFile(folder.filePath(QStringLiteral("other/next.htm")),
+            "<html><head><title>next</title></head></html>");
+    putFile(folder.filePath(QStringLiteral("other/links.htm")),
+            "<body style='margin: 0'><a href='next.htm' target='_top'"
+            " style='display: block; height: 100vh'>next</a></body>");
+    const PageCase page{"FramedLink",
+                        {},
+                        "<iframe src='@OTHER@links.htm' style='border: 0; width: 100vw;"
+                        " height: 100vh'></iframe>",
+                        "window.onload = () => { document.title = 'ready'; };",
+                        {},
+                        {}};
+    ASSERT_EQ(shownTitle(page), "ready");
+    QWidget* view = previewWebView();
+
+    clickStripe(view, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return previewTitle(view) == "next"; }, kLoadTimeout));
+    EXPECT_EQ(previewUrl(view),
+              QUrl::fromLocalFile(folder.filePath(QStringLiteral("other/next.htm"))));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -208,6 +209,30 @@ TEST_F(SidePreviewTest, PagesScriptReadsNoLocalFile) {
                                 "function () { answers.push('refused'); report(); }); });"
                                 "function report() { if (answers.length == tries.length)"
                                 " document.title = answers.join(', '); }</script>");
+    waitForTitle(QStringLiteral("refused, refused"));
+}
+
+TEST_F(SidePreviewTest, PagesScriptReadsNoFramedLocalPageNorACanvasWithALocalImage) {
+    QTemporaryDir elsewhere;
+    putFile(elsewhere.filePath(QStringLiteral("secret.htm")), "<body>secret</body>");
+    const QImage image = [] {
+        QImage red(4, 4, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        return red;
+    }();
+    ASSERT_TRUE(image.save(elsewhere.filePath(QStringLiteral("picture.png"))));
+    const QByteArray folder = QUrl::fromLocalFile(elsewhere.path() + QLatin1Char('/')).toEncoded();
+    startWith("drawer.htm",
+              "<iframe id=frame src='" + folder + "secret.htm'></iframe><img id=picture src='" +
+                  folder +
+                  "picture.png'><script>window.onload = function () { var answers = [];"
+                  " try { answers.push('read ' + document.getElementById('frame')"
+                  ".contentDocument.body.textContent); } catch (e) { answers.push('refused'); }"
+                  " var canvas = document.createElement('canvas');"
+                  " canvas.getContext('2d').drawImage(document.getElementById('picture'), 0, 0);"
+                  " try { canvas.toDataURL(); answers.push('read'); }"
+                  " catch (e) { answers.push('refused'); }"
+                  " document.title = answers.join(', '); };</script>");
     waitForTitle(QStringLiteral("refused, refused"));
 }
 
