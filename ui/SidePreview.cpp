@@ -1,12 +1,13 @@
 #include "SidePreview.h"
 
-#include "CopyPatch.h"
 #include "MemoWidget.h"
 #include "PreviewBrowser.h"
 #include "PreviewModule.h"
 #include "PreviewPane.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -90,22 +91,46 @@ void SidePreview::textChanged() {
 void SidePreview::refresh() {
     m_pause.stop();
     m_longest.stop();
-    // While a copy loads or changes, the text waits for it to be shown: one refresh at a time.
-    if (!m_browser || !isVisible() || m_copy == Copy::Loading || m_copy == Copy::Patching)
+    // While a copy is made, loads or changes, the text waits for it to be shown: one refresh at
+    // a time.
+    if (!m_browser || !isVisible() || m_copy == Copy::Making || m_copy == Copy::Loading ||
+        m_copy == Copy::Patching)
         return;
-    const QByteArray text = m_editor->documentText().toByteArray();
-    const QByteArray base = baseHref();
-    MarkedCopy copy = markSourcePositions(text, base);
     m_textChanged = false;
-    const std::optional<CopyPatch> patch =
-        m_copy == Copy::Shown && base == m_copiedBase
-            ? patchBetween(m_copiedText, m_elements, m_copyHasScript, text, copy)
-            : std::nullopt;
-    m_copiedText = text;
-    m_copiedBase = base;
-    m_copyHtml = copy.html;
+    const bool patchable = m_copy == Copy::Shown;
+    m_copy = Copy::Making;
+    // Marking a page of megabytes takes a good part of a second: it is done away from the
+    // window, which goes on taking keys.
+    QThreadPool::globalInstance()->start(
+        [self = QPointer<SidePreview>(this), shown = m_copiedText, shownBase = m_copiedBase,
+         shownElements = m_elements, shownHasScript = m_copyHasScript, patchable,
+         text = m_editor->documentText().toByteArray(), base = baseHref()]() mutable {
+            MarkedCopy copy = markSourcePositions(text, base);
+            std::optional<CopyPatch> patch =
+                patchable && base == shownBase
+                    ? patchBetween(shown, shownElements, shownHasScript, text, copy)
+                    : std::nullopt;
+            QMetaObject::invokeMethod(qApp, [self, text = std::move(text), base = std::move(base),
+                                             copy = std::move(copy),
+                                             patch = std::move(patch)]() mutable {
+                if (self)
+                    self->copyMade(std::move(text), std::move(base), std::move(copy), patch);
+            });
+        });
+}
+
+void SidePreview::copyMade(QByteArray text, QByteArray base, MarkedCopy copy,
+                           const std::optional<CopyPatch>& patch) {
+    m_copiedText = std::move(text);
+    m_copiedBase = std::move(base);
+    m_copyHtml = std::move(copy.html);
     m_copyHasScript = copy.hasScript;
     m_elements = std::move(copy.elements);
+    if (!m_browser || !isVisible()) {
+        m_copy = Copy::None; // made again when shown
+        m_textChanged = true;
+        return;
+    }
     if (!patch) {
         load();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CopyPatch.h"
 #include "SourceMarks.h"
 
 #include <QByteArray>
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class LivePreviewBrowser;
 class MemoWidget;
@@ -45,6 +47,8 @@ private:
     void watchEditor();
     void textChanged();
     void refresh();
+    void copyMade(QByteArray text, QByteArray base, MarkedCopy copy,
+                  const std::optional<CopyPatch>& patch);
     void load();
     void patched(bool made);
     void copyShown();
@@ -73,6 +77,6 @@ private:
     bool m_copyHasScript = false;
     std::vector<SourceElement> m_elements;
     // Where the latest copy is: a change can be made in place only to a copy on screen.
-    enum class Copy { None, Loading, Patching, Shown };
+    enum class Copy { None, Making, Loading, Patching, Shown };
     Copy m_copy = Copy::None;
 };
