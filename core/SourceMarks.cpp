@@ -1,5 +1,7 @@
 #include "SourceMarks.h"
 
+#include <QUrl>
+
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
@@ -106,6 +108,45 @@ qint64 tagEnd(QByteArrayView text, qint64 from) {
                 ++i;
         }
     }
+}
+
+// The value of the attribute `name` in the tag whose attributes run from `from` to `end`, or
+// nothing when the tag has no such attribute. Character references are left as written.
+std::optional<QByteArrayView> attributeValue(QByteArrayView text, qint64 from, qint64 end,
+                                             QByteArrayView name) {
+    qint64 i = from;
+    while (i < end) {
+        while (i < end && (isSpace(text[i]) || text[i] == '/'))
+            ++i;
+        const qint64 nameStart = i;
+        ++i; // an attribute's name, whose first character may be '='
+        while (i < end && !isSpace(text[i]) && text[i] != '/' && text[i] != '>' && text[i] != '=')
+            ++i;
+        const bool wanted =
+            text.sliced(nameStart, i - nameStart).compare(name, Qt::CaseInsensitive) == 0;
+        while (i < end && isSpace(text[i]))
+            ++i;
+        if (i >= end || text[i] != '=') {
+            if (wanted)
+                return QByteArrayView();
+            continue;
+        }
+        ++i;
+        while (i < end && isSpace(text[i]))
+            ++i;
+        qint64 valueStart = i;
+        if (i < end && (text[i] == '"' || text[i] == '\'')) {
+            valueStart = i + 1;
+            i = text.indexOf(text[i], valueStart);
+        } else {
+            while (i < end && !isSpace(text[i]) && text[i] != '>')
+                ++i;
+        }
+        if (wanted)
+            return text.sliced(valueStart, i - valueStart);
+        ++i;
+    }
+    return std::nullopt;
 }
 
 // Where the text of an element whose content is text ends: at its end tag, or the text's end.
@@ -223,7 +264,12 @@ QByteArray baseElement(QByteArrayView href) {
 
 } // namespace
 
-MarkedCopy markSourcePositions(QByteArrayView text, QByteArrayView baseHref) {
+namespace {
+
+// The marked copy, with the base `baseHref` put in; `pageBase` is set to the address of the
+// page's own first base element that has one.
+MarkedCopy markedCopy(QByteArrayView text, QByteArrayView baseHref,
+                      std::optional<QByteArrayView>& pageBase) {
     MarkedCopy copy;
     copy.html.reserve(text.size() + text.size() / 4 + 64);
     OpenElements open(copy.elements);
@@ -256,6 +302,8 @@ MarkedCopy markSourcePositions(QByteArrayView text, QByteArrayView baseHref) {
             copy.elements.push_back(
                 {i, text.size(), i + copyShift, 0, contains(kWholePageElements, view(name))});
             copy.hasScript = copy.hasScript || name == "script";
+            if (name == "base" && !pageBase)
+                pageBase = attributeValue(text, afterName, end, "href");
             copyUpTo(afterName);
             copy.html.append(' ').append(kSourceMarkAttribute).append("=\"");
             copy.html.append(QByteArray::number(i)).append('"');
@@ -282,6 +330,21 @@ MarkedCopy markSourcePositions(QByteArrayView text, QByteArrayView baseHref) {
     open.setCopyShift(copy.html.size() - copied);
     open.closeAll(text.size());
     return copy;
+}
+
+} // namespace
+
+MarkedCopy markSourcePositions(QByteArrayView text, QByteArrayView baseHref) {
+    std::optional<QByteArrayView> pageBase;
+    MarkedCopy copy = markedCopy(text, baseHref, pageBase);
+    if (baseHref.isEmpty() || !pageBase)
+        return copy;
+    // The first base wins, and the copy's comes first: it becomes the page's own, resolved
+    // against the document's folder as the browser resolves it against the document's address.
+    const QByteArray resolved = QUrl::fromEncoded(baseHref.toByteArray())
+                                    .resolved(QUrl::fromEncoded(pageBase->trimmed().toByteArray()))
+                                    .toEncoded();
+    return resolved == baseHref ? copy : markedCopy(text, resolved, pageBase);
 }
 
 std::optional<qint64> elementToReveal(const std::vector<SourceElement>& elements, qint64 caret,

@@ -34,9 +34,10 @@ struct MarkedCopy {
 };
 
 // The text with every start tag marked, and with `<base href="baseHref">` put in before any
-// element (after a leading doctype) unless `baseHref` is empty. Tags inside comments, scripts,
-// style sheets and the other elements whose content is text are not tags and are left alone; so
-// is an unfinished tag at the end of the text, which a browser drops as well.
+// element (after a leading doctype) unless `baseHref` is empty; where the page has a base of its
+// own, the one put in is that one's address resolved against `baseHref`. Tags inside comments,
+// scripts, style sheets and the other elements whose content is text are not tags and are left
+// alone; so is an unfinished tag at the end of the text, which a browser drops as well.
 MarkedCopy markSourcePositions(QByteArrayView text, QByteArrayView baseHref);
 
 // The start of the element to bring into view for a caret at `caret` on a line running from

@@ -2,36 +2,11 @@
 // element's new markup, and how the marks after it move.
 
 #include "CopyPatch.h"
+#include "PatchedCopy.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The marked copy `html` with the element marked `patch.element` replaced by the patch's markup
-// and the marks from `patch.shiftFrom` on moved, as the page makes the patch.
-QByteArray patched(QByteArray html, const CopyPatch& patch, const MarkedCopy& shownCopy) {
-    const QByteArray attribute = QByteArray(kSourceMarkAttribute) + "=\"";
-    for (const SourceElement& element : shownCopy.elements) {
-        if (element.start == patch.element) {
-            html.replace(element.copyStart, element.copyEnd - element.copyStart, patch.html);
-            break;
-        }
-    }
-    QByteArray moved;
-    qint64 copied = 0;
-    for (qint64 at = html.indexOf(attribute); at >= 0; at = html.indexOf(attribute, at + 1)) {
-        const qint64 valueStart = at + attribute.size();
-        const qint64 valueEnd = html.indexOf('"', valueStart);
-        const qint64 value = html.mid(valueStart, valueEnd - valueStart).toLongLong();
-        const bool inPatch = html.indexOf(patch.html) >= 0 && at >= html.indexOf(patch.html) &&
-                             at < html.indexOf(patch.html) + patch.html.size();
-        moved += html.mid(copied, valueStart - copied);
-        moved +=
-            QByteArray::number(!inPatch && value >= patch.shiftFrom ? value + patch.shift : value);
-        copied = valueEnd;
-    }
-    return moved + html.mid(copied);
-}
 
 struct PatchCase {
     const char* what;
@@ -55,7 +30,7 @@ TEST_P(CopyPatchTest, ChangesOneElementInPlaceOrNone) {
     }
     ASSERT_TRUE(patch);
     EXPECT_EQ(patch->element, c.element);
-    EXPECT_EQ(patched(before.html, *patch, before), after.html);
+    EXPECT_EQ(patchedCopy(before, *patch), after.html);
 }
 
 const PatchCase kPatchCases[] = {

@@ -54,6 +54,11 @@ const MarkCase kMarkCases[] = {
     {"the base's address is escaped", "", "file:///a&b/\"",
      "<base href=\"file:///a&amp;b/&quot;\">"},
     {"no base for the untitled document", "<!doctype html><p>", "", "<!doctype html><p{15}>"},
+    {"the page's own relative base, resolved against the folder", "<base href=\"sub/\"><p>",
+     "file:///f/", "<base href=\"file:///f/sub/\"><base{0} href=\"sub/\"><p{18}>"},
+    {"the page's own base on the web", "<base target=_top><base href='https://x.test/a/'>",
+     "file:///f/",
+     "<base href=\"https://x.test/a/\"><base{0} target=_top><base{18} href='https://x.test/a/'>"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, MarkingTest, testing::ValuesIn(kMarkCases));
