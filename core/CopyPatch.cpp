@@ -25,18 +25,16 @@ const SourceElement* elementStartingAt(const std::vector<SourceElement>& element
 
 } // namespace
 
-std::optional<CopyPatch> patchBetween(QByteArrayView shown,
-                                      const std::vector<SourceElement>& shownElements,
-                                      bool shownHasScript, QByteArrayView text,
-                                      const MarkedCopy& copy) {
-    if (shownHasScript || copy.hasScript)
+std::optional<CopyPatch> patchBetween(QByteArrayView shownText, const MarkedCopy& shown,
+                                      QByteArrayView text, const MarkedCopy& copy) {
+    if (shown.hasScript || copy.hasScript || shown.base != copy.base)
         return std::nullopt;
-    const qint64 changeStart = commonStart(shown, text);
-    if (changeStart == shown.size() && changeStart == text.size())
+    const qint64 changeStart = commonStart(shownText, text);
+    if (changeStart == shownText.size() && changeStart == text.size())
         return std::nullopt;
-    const qint64 unchangedEnd = commonEnd(shown, text, changeStart);
+    const qint64 unchangedEnd = commonEnd(shownText, text, changeStart);
     const qint64 changeEnd = text.size() - unchangedEnd;
-    const qint64 shift = text.size() - shown.size();
+    const qint64 shift = text.size() - shownText.size();
 
     // The elements that start before the change and end after it hold it; the one that starts
     // last is the innermost. Its '<' is unchanged, its end is after the change.
@@ -49,7 +47,7 @@ std::optional<CopyPatch> patchBetween(QByteArrayView shown,
             continue;
         if (holder->wholePage)
             return std::nullopt;
-        const SourceElement* before = elementStartingAt(shownElements, holder->start);
+        const SourceElement* before = elementStartingAt(shown.elements, holder->start);
         if (!before || before->wholePage || before->end != holder->end - shift)
             return std::nullopt;
         return CopyPatch{

@@ -22,12 +22,11 @@ struct CopyPatch {
     qint64 shift = 0;
 };
 
-// The patch that turns the page showing `shown` (with its elements) into the new copy of `text`,
-// when a change inside one element that is not the whole page's accounts for the whole
-// difference and that element starts and ends at the same places around it. Nothing when the
-// texts are equal, when no such element holds the change, or when either text has a script,
-// which a fresh load runs once and a change in place could run again.
-std::optional<CopyPatch> patchBetween(QByteArrayView shown,
-                                      const std::vector<SourceElement>& shownElements,
-                                      bool shownHasScript, QByteArrayView text,
-                                      const MarkedCopy& copy);
+// The patch that turns the page showing the copy `shown` of `shownText` into `copy`, the new copy
+// of `text`, when a change inside one element that is not the whole page's accounts for the
+// whole difference and that element starts and ends at the same places around it. Nothing when
+// the texts are equal, when no such element holds the change, when the copies have different
+// bases, or when either text has a script, which a fresh load runs once and a change in place
+// could run again.
+std::optional<CopyPatch> patchBetween(QByteArrayView shownText, const MarkedCopy& shown,
+                                      QByteArrayView text, const MarkedCopy& copy);

@@ -280,6 +280,7 @@ MarkedCopy markedCopy(QByteArrayView text, QByteArrayView baseHref,
         copied = position;
     };
     if (base >= 0) {
+        copy.base = baseHref.toByteArray();
         copyUpTo(base);
         copy.html.append(baseElement(baseHref));
     }

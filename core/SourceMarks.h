@@ -31,6 +31,8 @@ struct MarkedCopy {
     std::vector<SourceElement> elements;
     // Whether the text has a script element, whose script a change made in place would run again.
     bool hasScript = false;
+    // The address of the base element put in, if any.
+    QByteArray base;
 };
 
 // The text with every start tag marked, and with `<base href="baseHref">` put in before any

@@ -50,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const MarkedCopy after = markSourcePositions(edited, kBase);
     checkSpans(before, page.size());
     checkSpans(after, edited.size());
-    const std::optional<CopyPatch> patch =
-        patchBetween(page, before.elements, before.hasScript, edited, after);
+    const std::optional<CopyPatch> patch = patchBetween(page, before, edited, after);
     if (patch && patchedCopy(before, *patch) != after.html)
         fail("the change in place does not give the new copy\n");
     return 0;

@@ -102,30 +102,23 @@ void SidePreview::refresh() {
     // Marking a page of megabytes takes a good part of a second: it is done away from the
     // window, which goes on taking keys.
     QThreadPool::globalInstance()->start(
-        [self = QPointer<SidePreview>(this), shown = m_copiedText, shownBase = m_copiedBase,
-         shownElements = m_elements, shownHasScript = m_copyHasScript, patchable,
+        [self = QPointer<SidePreview>(this), shownText = m_latestText, shown = m_latest, patchable,
          text = m_editor->documentText().toByteArray(), base = baseHref()]() mutable {
             MarkedCopy copy = markSourcePositions(text, base);
             std::optional<CopyPatch> patch =
-                patchable && base == shownBase
-                    ? patchBetween(shown, shownElements, shownHasScript, text, copy)
-                    : std::nullopt;
-            QMetaObject::invokeMethod(qApp, [self, text = std::move(text), base = std::move(base),
-                                             copy = std::move(copy),
+                patchable ? patchBetween(shownText, shown, text, copy) : std::nullopt;
+            QMetaObject::invokeMethod(qApp, [self, text = std::move(text), copy = std::move(copy),
                                              patch = std::move(patch)]() mutable {
                 if (self)
-                    self->copyMade(std::move(text), std::move(base), std::move(copy), patch);
+                    self->copyMade(std::move(text), std::move(copy), patch);
             });
         });
 }
 
-void SidePreview::copyMade(QByteArray text, QByteArray base, MarkedCopy copy,
+void SidePreview::copyMade(QByteArray text, MarkedCopy copy,
                            const std::optional<CopyPatch>& patch) {
-    m_copiedText = std::move(text);
-    m_copiedBase = std::move(base);
-    m_copyHtml = std::move(copy.html);
-    m_copyHasScript = copy.hasScript;
-    m_elements = std::move(copy.elements);
+    m_latestText = std::move(text);
+    m_latest = std::move(copy);
     if (!m_browser || !isVisible()) {
         m_copy = Copy::None; // made again when shown
         m_textChanged = true;
@@ -146,7 +139,7 @@ void SidePreview::copyMade(QByteArray text, QByteArray base, MarkedCopy copy,
 
 void SidePreview::load() {
     m_copy = Copy::Loading;
-    m_browser->showHtml(m_copyHtml);
+    m_browser->showHtml(m_latest.html);
 }
 
 void SidePreview::patched(bool made) {
@@ -185,7 +178,7 @@ void SidePreview::revealCaret() {
     const qint64 lineEnd = m_editor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
                                                    static_cast<unsigned long>(line));
     if (const std::optional<qint64> element =
-            elementToReveal(m_elements, caret, lineStart, lineEnd))
+            elementToReveal(m_latest.elements, caret, lineStart, lineEnd))
         m_browser->revealSource(*element);
 }
 

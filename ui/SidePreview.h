@@ -47,8 +47,7 @@ private:
     void watchEditor();
     void textChanged();
     void refresh();
-    void copyMade(QByteArray text, QByteArray base, MarkedCopy copy,
-                  const std::optional<CopyPatch>& patch);
+    void copyMade(QByteArray text, MarkedCopy copy, const std::optional<CopyPatch>& patch);
     void load();
     void patched(bool made);
     void copyShown();
@@ -70,12 +69,9 @@ private:
     bool m_inStep = false;
     // The caret moved while the page was behind the text: follow it once the page catches up.
     bool m_revealWhenInStep = false;
-    // The latest copy given to the browser, and the text, base and elements it was made from.
-    QByteArray m_copiedText;
-    QByteArray m_copiedBase;
-    QByteArray m_copyHtml;
-    bool m_copyHasScript = false;
-    std::vector<SourceElement> m_elements;
+    // The latest copy given to the browser, and the text it was made from.
+    MarkedCopy m_latest;
+    QByteArray m_latestText;
     // Where the latest copy is: a change can be made in place only to a copy on screen.
     enum class Copy { None, Making, Loading, Patching, Shown };
     Copy m_copy = Copy::None;

@@ -22,8 +22,7 @@ TEST_P(CopyPatchTest, ChangesOneElementInPlaceOrNone) {
     const PatchCase& c = GetParam();
     const MarkedCopy before = markSourcePositions(c.shown, "file:///f/");
     const MarkedCopy after = markSourcePositions(c.text, "file:///f/");
-    const std::optional<CopyPatch> patch =
-        patchBetween(c.shown, before.elements, before.hasScript, c.text, after);
+    const std::optional<CopyPatch> patch = patchBetween(c.shown, before, c.text, after);
     if (c.element < 0) {
         EXPECT_FALSE(patch) << "patched element " << patch->element;
         return;
