@@ -53,6 +53,8 @@ const PatchCase kPatchCases[] = {
     {"an element's start tag opened: the whole page loads", "<body><p>a</p></body>",
      "<body><p>a</p><</body>", -1},
     {"no change", "<p>a</p>", "<p>a</p>", -1},
+    {"a base typed in an element: the whole page loads", "<body><div><p>x</p></div></body>",
+     "<body><div><p>x</p><base href=sub/></div></body>", -1},
     {"a page with a script loads whole", "<body><p>a</p><script>x()</script></body>",
      "<body><p>ab</p><script>x()</script></body>", -1},
     {"a script typed in loads whole", "<body><div>a</div></body>",
