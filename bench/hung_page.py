@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """A page change away from a page whose script never ends, beside one away from a quiet page, on
-the whole program in a real X window (Xvfb and openbox). The program starts with the page on the
-"Viewing" page; its script loops for ever (or, for the reference, does nothing). The user changes
-to "Editing", types at the start of the text a style rule that colours the page and opens a
-comment that hides the rest, and changes back: each figure runs from that Ctrl+Tab until a third
-of the window shows the colour.
+the whole program in a real X window (Xvfb and openbox). The program starts with the page, and
+two page changes show it on "Viewing", where its script loops for ever (or, for the reference,
+does nothing). The user changes to "Editing", types at the start of the text a style rule that
+colours the page and opens a comment that hides the rest, and changes back: each figure runs from
+that Ctrl+Tab until a third of the window shows the colour.
 
 Usage: hung_page.py [--runs N] PROGRAM"""
 
@@ -28,7 +28,7 @@ PAGES = {
     "quiet page": b"<p>quiet</p><script>var quiet = true;</script>\r\n",
 }
 FIX = "<style>html { background: #5a12c3 !important }</style><!--"
-SETTLE = 1.5  # for the loop to take hold of its renderer
+SETTLE = 3.0  # for the page to load and its loop to take hold of the renderer
 
 
 def one_run(session, program, document):
@@ -36,9 +36,12 @@ def one_run(session, program, document):
         started = time.monotonic()
         with session.running([program, str(document)], "program") as process:
             watch_until_idle(screen, process, started)
-            time.sleep(SETTLE)
             window = screen.windows_of(process.pid)[0]
             area = screen.geometry(window)
+            page_change(screen, area, EDITOR_WHITE)
+            wait_until_quiet(process.pid)
+            screen.press("Control_L", "Tab")  # the page shows, and its script starts
+            time.sleep(SETTLE)
             page_change(screen, area, EDITOR_WHITE)
             wait_until_quiet(process.pid)
             session.click(window, *EDITOR_MIDDLE)
