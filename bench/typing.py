@@ -7,7 +7,8 @@ a jump of the vertical scroll bar to half way (a middle click on its track for Q
 for GTK) and a click in the text. Once the program is quiet again a key ("W", or the one --key
 names) is pressed every 150 ms (sent through XTest); each figure runs from a key press until the
 first look at the window that differs from the look before it in more pixels than a blinking caret
-covers. The screen is looked at about every 5 ms.
+covers. For BackSpace the caret then goes 20 characters into its row, so that each deletion moves
+the rest of the row. The screen is looked at about every 5 ms.
 
 Pagequill first changes to its "Editing" page (Ctrl+Tab). With --highlight it turns on
 View > Highlight markup and the peers open the page as .htm, which they highlight; without it the
@@ -36,6 +37,7 @@ from launchwatch import watch_until_idle  # noqa: E402
 from xscreen import Screen  # noqa: E402
 
 CARET_PIXELS = 40
+BACKSPACE_ROOM = 20
 KEY_INTERVAL = 0.15
 POLL_INTERVAL = 0.005
 TIMEOUT = 10.0
@@ -111,6 +113,12 @@ def one_run(session, kind, command, document, place, keys, highlight, key):
                 session_click(session, window, area[2] * 2 // 3, area[3] // 2)
             wait_until_quiet(process.pid)
             put_caret(session, screen, window, area, kind, place)
+            if key == "BackSpace":
+                # Into the text of its row, so that each deletion moves the rest of the row: a
+                # narrow character deleted at a row's end may change fewer pixels than a caret.
+                screen.press("Home")
+                for _ in range(BACKSPACE_ROOM):
+                    screen.press("Right")
             wait_until_quiet(process.pid, 1.0)
             latencies = []
             for _ in range(keys):
