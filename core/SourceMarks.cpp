@@ -298,8 +298,12 @@ MarkedCopy markedCopy(QByteArrayView text, QByteArrayView baseHref,
             const qint64 copyShift = copy.html.size() - copied;
             open.setCopyShift(copyShift);
             open.closeImplied(view(name), i);
+            // A "/>" ends an element of its own only where the browser takes it so (in SVG and
+            // MathML); an element whose content is text runs on to its end tag whatever it ends
+            // with.
             const bool isVoid =
-                contains(kVoidElements, view(name)) || text.sliced(0, end).endsWith("/>");
+                contains(kVoidElements, view(name)) ||
+                (!contains(kTextElements, view(name)) && text.sliced(0, end).endsWith("/>"));
             copy.elements.push_back(
                 {i, text.size(), i + copyShift, 0, contains(kWholePageElements, view(name))});
             copy.hasScript = copy.hasScript || name == "script";

@@ -93,6 +93,7 @@ const SpanCase kSpanCases[] = {
     {"an end tag that closes nothing is ignored", "<b>x</i>y</b>", {{0, 13}}},
     {"an element left open ends with the text", "<div>abc", {{0, 8}}},
     {"inner elements end at the outer end tag", "<div><i>x</div>", {{0, 15}, {5, 9}}},
+    {"a text element's \"/>\" does not end it", "<title/>t</title><p>", {{0, 17}, {17, 20}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, ElementSpanTest, testing::ValuesIn(kSpanCases));
