@@ -1,9 +1,10 @@
 #include "LiveCopyScheme.h"
 
+#include "OwnSchemes.h"
+
 #include <QBuffer>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
 
 namespace {
 
@@ -13,19 +14,13 @@ const QString kHost = QStringLiteral("copy");
 } // namespace
 
 void LiveCopyScheme::registerScheme() {
-    if (QWebEngineUrlScheme::schemeByName(kScheme).name() == kScheme)
-        return;
-    QWebEngineUrlScheme scheme(kScheme);
     // One origin for every copy: what a page's script may reach of it is the copy itself, and
-    // never a file on disk. Its resources may be local files, as a page opened from disk may
-    // load them; each such file stays an origin of its own that the page's script cannot read.
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setFlags(QWebEngineUrlScheme::LocalAccessAllowed);
-    QWebEngineUrlScheme::registerScheme(scheme);
+    // never a file on disk.
+    registerOwnScheme(kScheme);
 }
 
 bool LiveCopyScheme::owns(const QUrl& url) {
-    return url.scheme() == QLatin1String(kScheme);
+    return hasScheme(url, kScheme);
 }
 
 LiveCopyScheme& LiveCopyScheme::of(QWebEngineProfile& profile) {

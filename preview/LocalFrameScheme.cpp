@@ -1,12 +1,13 @@
 #include "LocalFrameScheme.h"
 
+#include "OwnSchemes.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QUuid>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
 
 namespace {
 
@@ -15,18 +16,12 @@ const QByteArray kScheme = QByteArrayLiteral("pagequill-frame");
 } // namespace
 
 void LocalFrameScheme::registerScheme() {
-    if (QWebEngineUrlScheme::schemeByName(kScheme).name() == kScheme)
-        return;
-    QWebEngineUrlScheme scheme(kScheme);
-    // A host per framed document, so that each is an origin of its own. Like a local document,
-    // it may load local files: those it loads by their file: address stay origins of their own.
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setFlags(QWebEngineUrlScheme::LocalAccessAllowed);
-    QWebEngineUrlScheme::registerScheme(scheme);
+    // A host per framed document, so that each is an origin of its own.
+    registerOwnScheme(kScheme);
 }
 
 bool LocalFrameScheme::owns(const QUrl& url) {
-    return url.scheme() == QLatin1String(kScheme);
+    return hasScheme(url, kScheme);
 }
 
 LocalFrameScheme::LocalFrameScheme(QWebEngineProfile& profile)
