@@ -4,6 +4,7 @@
 #include "CaretLineInputContext.h"
 #include "EditorAccessible.h"
 #include "EditorContextMenu.h"
+#include "ForkWatch.h"
 #include "ScintillaSetting.h"
 
 #include <QContextMenuEvent>
@@ -32,6 +33,7 @@ constexpr qsizetype kRoomForTyping = 1024 * 1024;
 MemoWidget::MemoWidget(QWidget* parent) : QsciScintilla(parent), m_markup(*this) {
     EditorAccessible::install();
     setUpEditor();
+    connect(&ForkWatch::instance(), &ForkWatch::forked, this, &MemoWidget::prefaultDocumentMemory);
 }
 
 void MemoWidget::setUpEditor() {
@@ -134,6 +136,23 @@ QByteArrayView MemoWidget::documentText() const {
     const long length = SendScintilla(SCI_GETLENGTH);
     const char* text = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
     return QByteArrayView(text, length);
+}
+
+std::pair<const char*, const char*> MemoWidget::documentMemory() const {
+    // Pointers to a range on either side of the room leave the text where it is.
+    const long length = SendScintilla(SCI_GETLENGTH);
+    const long room = SendScintilla(SCI_GETGAPPOSITION);
+    const auto at = [this](long position, long count) {
+        return reinterpret_cast<const char*>(
+            SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(position), count));
+    };
+    // With the room before the text, the first pointer is already past it.
+    return {at(0, room), at(room, length - room) + (length - room)};
+}
+
+void MemoWidget::prefaultDocumentMemory() const {
+    const auto [begin, end] = documentMemory();
+    ForkWatch::prefaultForWriting(begin, end);
 }
 
 qint64 MemoWidget::capacity() const {

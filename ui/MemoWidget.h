@@ -6,6 +6,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <utility>
+
 // The editor holding the document: a plain QScintilla editor whose text is bytes, with CR LF
 // line breaks, word wrap and no margins. Menu shortcuts always win over its own key bindings,
 // and Tab moves the focus instead of typing.
@@ -23,6 +25,9 @@ public:
     QByteArrayView documentText() const override;
     // Scintilla counts positions in int: a larger text does not fit.
     qint64 capacity() const override;
+    // The memory Scintilla keeps the text in, with the room it keeps for typing: the text up to
+    // the room, the room, the rest of the text.
+    std::pair<const char*, const char*> documentMemory() const;
     // Loads the text byte for byte, zero bytes and bytes that are not UTF-8 included, with no
     // undo back to the text it replaces.
     void replaceText(const QByteArray& text) override;
@@ -51,6 +56,8 @@ protected:
 private:
     void setUpEditor();
     void styleShortRuns(int position);
+    // Takes the write faults that a fork left on the document's memory ahead of the typing.
+    void prefaultDocumentMemory() const;
 
     MarkupHighlighting m_markup;
 };
