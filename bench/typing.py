@@ -8,14 +8,16 @@ for GTK) and a click in the text. Once the program is quiet again a key ("W", or
 names) is pressed every 150 ms (sent through XTest); each figure runs from a key press until the
 first look at the window that differs from the look before it in more pixels than a blinking caret
 covers. For BackSpace the caret then goes 20 characters into its row, so that each deletion moves
-the rest of the row. The screen is looked at about every 5 ms.
+the rest of the row. For "paste" the caret's text line is copied (Shift+Down, Ctrl+Insert) and
+pasted with Shift+Insert at the end of the row below, which all three programs take. The screen
+is looked at about every 5 ms.
 
 Pagequill first changes to its "Editing" page (Ctrl+Tab). With --highlight it turns on
 View > Highlight markup and the peers open the page as .htm, which they highlight; without it the
 peers open the same bytes as .txt, which they show as plain text.
 
 Usage: typing.py [--runs N] [--keys K] [--sizes 1,5,20,50] [--places start,middle,end]
-                 [--highlight] [--key W|BackSpace|Return...] NAME=KIND:COMMAND...
+                 [--highlight] [--key W|BackSpace|Return|paste...] NAME=KIND:COMMAND...
 KIND is pagequill, qt or gtk: how the program is driven."""
 
 import argparse
@@ -42,6 +44,7 @@ KEY_INTERVAL = 0.15
 POLL_INTERVAL = 0.005
 TIMEOUT = 10.0
 LOAD_TIMEOUT = 300.0
+PASTE = "paste"
 SCROLL_BAR_INSET = 6  # pixels from the window's right edge to the middle of its scroll bar
 MAKE_DOCUMENT = Path(__file__).resolve().parent / "make_document.py"
 
@@ -119,12 +122,18 @@ def one_run(session, kind, command, document, place, keys, highlight, key):
                 screen.press("Home")
                 for _ in range(BACKSPACE_ROOM):
                     screen.press("Right")
+            elif key == PASTE:
+                screen.press("Home")
+                screen.press("Shift_L", "Down")
+                screen.press("Control_L", "Insert")
+                screen.press("End")
+            pressing = ("Shift_L", "Insert") if key == PASTE else (key,)
             wait_until_quiet(process.pid, 1.0)
             latencies = []
             for _ in range(keys):
                 before, _ = screen.pixels(area)
                 pressed = time.monotonic()
-                screen.press(key)
+                screen.press(*pressing)
                 latencies.append(seconds_until_drawn(screen, area, before, pressed) * 1000)
                 time.sleep(max(0.0, KEY_INTERVAL - (time.monotonic() - pressed)))
             return latencies
@@ -139,7 +148,8 @@ def main():
     parser.add_argument("--places", default="start,middle,end")
     parser.add_argument("--highlight", action="store_true")
     parser.add_argument("--key", default="W",
-                        help="the key pressed, by its X name: W, BackSpace, Return ...")
+                        help="the key pressed, by its X name: W, BackSpace, Return ...; "
+                             "or paste, a text line pasted")
     parser.add_argument("programs", nargs="+", metavar="NAME=KIND:COMMAND")
     arguments = parser.parse_args()
     programs = {}
