@@ -8,8 +8,9 @@ for GTK) and a click in the text. Once the program is quiet again a key ("W", or
 names) is pressed every 150 ms (sent through XTest); each figure runs from a key press until the
 first look at the window that differs from the look before it in more pixels than a blinking caret
 covers. For BackSpace the caret then goes 20 characters into its row, so that each deletion moves
-the rest of the row. For "paste" the caret's text line is copied (Shift+Down, Ctrl+Insert) and
-pasted with Shift+Insert at the end of the row below, which all three programs take. The screen
+the rest of the row. For "paste" a text line beside the caret is copied (Shift+Down at the start,
+Shift+Up elsewhere, then Ctrl+Insert) and pasted with Shift+Insert at the end of the row where
+the caret ends, keys that all three programs take. The screen
 is looked at about every 5 ms.
 
 Pagequill first changes to its "Editing" page (Ctrl+Tab). With --highlight it turns on
@@ -123,8 +124,10 @@ def one_run(session, kind, command, document, place, keys, highlight, key):
                 for _ in range(BACKSPACE_ROOM):
                     screen.press("Right")
             elif key == PASTE:
+                # A whole text line with its break: the one below at the start, else the one
+                # above (the last line of a page is empty).
                 screen.press("Home")
-                screen.press("Shift_L", "Down")
+                screen.press("Shift_L", "Down" if place == "start" else "Up")
                 screen.press("Control_L", "Insert")
                 screen.press("End")
             pressing = ("Shift_L", "Insert") if key == PASTE else (key,)

@@ -10,9 +10,14 @@
 namespace {
 
 std::atomic<ForkWatch*> watch{nullptr};
+pid_t watchedProcess = 0;
 
-// Runs in the parent, on the thread that forked, once the fork is done.
+// Runs in the parent, on the thread that forked, once the fork is done. A child that forks in
+// turn (QProcess::startDetached forks twice) runs it too, with one thread and possibly a lock
+// that another thread held at the first fork: it posts nothing.
 void afterForkInParent() {
+    if (getpid() != watchedProcess)
+        return;
     if (ForkWatch* const to = watch.load())
         QMetaObject::invokeMethod(to, &ForkWatch::forked, Qt::QueuedConnection);
 }
@@ -20,6 +25,7 @@ void afterForkInParent() {
 } // namespace
 
 ForkWatch::ForkWatch() {
+    watchedProcess = getpid();
     watch.store(this);
     pthread_atfork(nullptr, afterForkInParent, nullptr);
 }

@@ -5,8 +5,10 @@
 #include "ForkWatch.h"
 #include "MemoWidget.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <thread>
@@ -14,16 +16,33 @@
 
 namespace {
 
-TEST(ForkWatchTest, AForkOnAnotherThreadIsToldOnTheWindowsThread) {
+// The ways this process forks: the browser engine's launcher thread, and a program started for
+// the desktop (a link opened in the browser), which QProcess forks twice for.
+const std::pair<const char*, std::function<void()>> kForks[] = {
+    {"AForkOnAnotherThread",
+     [] {
+         std::thread([] {
+             const pid_t child = fork();
+             if (child == 0)
+                 _exit(0);
+             waitpid(child, nullptr, 0);
+         }).join();
+     }},
+    {"ADetachedProgram", [] { ASSERT_TRUE(QProcess::startDetached("true", {})); }},
+};
+
+class ForkWatchTest : public testing::TestWithParam<size_t> {};
+
+TEST_P(ForkWatchTest, IsToldOnTheWindowsThread) {
     QSignalSpy forked(&ForkWatch::instance(), &ForkWatch::forked);
-    std::thread([] {
-        const pid_t child = fork();
-        if (child == 0)
-            _exit(0);
-        waitpid(child, nullptr, 0);
-    }).join();
+    kForks[GetParam()].second();
     ASSERT_TRUE(forked.wait(5000));
 }
+
+INSTANTIATE_TEST_SUITE_P(Forks, ForkWatchTest, testing::Range(size_t{0}, std::size(kForks)),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             return kForks[info.param].first;
+                         });
 
 class DocumentMemoryTest : public testing::TestWithParam<long> {};
 
