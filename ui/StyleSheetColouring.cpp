@@ -66,6 +66,46 @@ std::size_t findTag(std::string_view text, std::size_t from, std::string_view op
     return std::string_view::npos;
 }
 
+// A stretch of text that one indicator covers: [start, end).
+struct Run {
+    long start;
+    long end;
+    bool operator==(const Run& other) const { return start == other.start && end == other.end; }
+};
+
+// The stretches each part of a style sheet should cover, in the order of kStyleSheetClasses, with
+// touching tokens of one part joined as Scintilla joins them.
+std::vector<std::vector<Run>> runsOfTokens(const std::vector<CssToken>& tokens) {
+    std::vector<std::vector<Run>> runs(std::size(kStyleSheetClasses));
+    for (const CssToken& token : tokens) {
+        const auto index =
+            static_cast<std::size_t>(std::find(std::begin(kStyleSheetClasses),
+                                               std::end(kStyleSheetClasses), token.markupClass) -
+                                     std::begin(kStyleSheetClasses));
+        std::vector<Run>& ofClass = runs[index];
+        if (!ofClass.empty() && ofClass.back().end == token.start)
+            ofClass.back().end += token.length;
+        else
+            ofClass.push_back({token.start, token.start + token.length});
+    }
+    return runs;
+}
+
+// The stretches that an indicator covers within [first, last).
+std::vector<Run> indicatorRuns(const Base& editor, unsigned long indicator, long first, long last) {
+    std::vector<Run> runs;
+    for (long at = first; at < last;) {
+        const long end =
+            std::min(editor.SendScintilla(Base::SCI_INDICATOREND, indicator, at), last);
+        if (end <= at)
+            break;
+        if (editor.SendScintilla(Base::SCI_INDICATORVALUEAT, indicator, at) != 0)
+            runs.push_back({at, end});
+        at = end;
+    }
+    return runs;
+}
+
 } // namespace
 
 long StyleSheetColouring::send(unsigned int message, unsigned long wParam, long lParam) const {
@@ -133,6 +173,14 @@ void StyleSheetColouring::colourRowsShown() {
         at = end;
     }
 
+    // Indicators move with the text, so a key typed outside a style sheet leaves them right. Set
+    // anew, they cost Scintilla a layout of the text after them, for every key.
+    const std::vector<std::vector<Run>> wanted = runsOfTokens(shownTokens);
+    bool same = true;
+    for (std::size_t i = 0; i < std::size(kStyleSheetClasses) && same; ++i)
+        same = indicatorRuns(m_editor, indicatorOf(i), first, last) == wanted[i];
+    if (same)
+        return;
     for (std::size_t i = 0; i < std::size(kStyleSheetClasses); ++i) {
         send(Base::SCI_SETINDICATORCURRENT, indicatorOf(i));
         send(Base::SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(first), last - first);

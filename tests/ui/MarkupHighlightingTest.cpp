@@ -331,6 +331,23 @@ TEST_F(HighlightedEditorTest, ColoursTheStyleSheetsOfTheRowsShownAsTheyComeIntoV
               markupColour(MarkupClass::CssProperty, 0xFFFFFF));
 }
 
+TEST_F(HighlightedEditorTest, AKeyTypedOutsideTheStyleSheetLeavesItsColouringAlone) {
+    // Setting the colouring anew on every key made Scintilla lay out the text after it again.
+    memo.replaceText(styledPage);
+    memo.resize(400, 300);
+    memo.show();
+    memo.grab();
+    int changes = 0;
+    QObject::connect(&memo, &Base::SCN_MODIFIED, &memo, [&changes] { ++changes; });
+    send(memo, Base::SCI_SETMODEVENTMASK, Base::SC_MOD_CHANGEINDICATOR);
+    send(memo, Base::SCI_GOTOPOS, 0);
+    QTest::keyClicks(&memo, "x");
+    memo.grab();
+    send(memo, Base::SCI_SETMODEVENTMASK, 0);
+    EXPECT_EQ(changes, 0);
+    expectStyleSheetColoured(memo, 1, 0xFFFFFF);
+}
+
 TEST_F(HighlightedEditorTest, ColoursTheStyleSheetShownWhenSwitchedOn) {
     memo.setMarkupHighlighting(false);
     memo.replaceText(styledPage);
