@@ -10,8 +10,7 @@ first look at the window that differs from the look before it in more pixels tha
 covers. For BackSpace the caret then goes 20 characters into its row, so that each deletion moves
 the rest of the row. For "paste" a text line beside the caret is copied (Shift+Down at the start,
 Shift+Up elsewhere, then Ctrl+Insert) and pasted with Shift+Insert at the end of the row where
-the caret ends, keys that all three programs take. The screen
-is looked at about every 5 ms.
+the caret ends, keys that all three programs take. The screen is looked at about every 5 ms.
 
 Pagequill first changes to its "Editing" page (Ctrl+Tab). With --highlight it turns on
 View > Highlight markup and the peers open the page as .htm, which they highlight; without it the

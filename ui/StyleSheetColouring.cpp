@@ -28,10 +28,15 @@ unsigned long indicatorOf(std::size_t index) {
     return Base::INDIC_CONTAINER + static_cast<unsigned long>(index);
 }
 
-unsigned long indicatorOf(MarkupClass markupClass) {
+// The place of a part of a style sheet in kStyleSheetClasses.
+std::size_t indexOf(MarkupClass markupClass) {
     const auto* found =
         std::find(std::begin(kStyleSheetClasses), std::end(kStyleSheetClasses), markupClass);
-    return indicatorOf(static_cast<std::size_t>(found - std::begin(kStyleSheetClasses)));
+    return static_cast<std::size_t>(found - std::begin(kStyleSheetClasses));
+}
+
+unsigned long indicatorOf(MarkupClass markupClass) {
+    return indicatorOf(indexOf(markupClass));
 }
 
 // How far above the rows shown a <style> element may start and still be found: a style sheet
@@ -78,11 +83,7 @@ struct Run {
 std::vector<std::vector<Run>> runsOfTokens(const std::vector<CssToken>& tokens) {
     std::vector<std::vector<Run>> runs(std::size(kStyleSheetClasses));
     for (const CssToken& token : tokens) {
-        const auto index =
-            static_cast<std::size_t>(std::find(std::begin(kStyleSheetClasses),
-                                               std::end(kStyleSheetClasses), token.markupClass) -
-                                     std::begin(kStyleSheetClasses));
-        std::vector<Run>& ofClass = runs[index];
+        std::vector<Run>& ofClass = runs[indexOf(token.markupClass)];
         if (!ofClass.empty() && ofClass.back().end == token.start)
             ofClass.back().end += token.length;
         else
