@@ -7,6 +7,10 @@
 namespace {
 
 constexpr unsigned long kCharacterIndex = QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16;
+// Kept beside the UTF-16 index, to tell the lines holding characters outside the BMP.
+constexpr unsigned long kCodePointIndex = QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32;
+// How far from the offset asked a sentence is looked for, in bytes.
+constexpr long kSentenceReach = 4096;
 
 QAccessibleInterface* editorFactory(const QString& className, QObject* object) {
     if (className == QLatin1String(MemoWidget::staticMetaObject.className()) && object &&
@@ -51,10 +55,15 @@ long EditorAccessible::send(unsigned int message, unsigned long wParam, long lPa
     return editor().SendScintilla(message, wParam, lParam);
 }
 
-int EditorAccessible::offsetOf(long position) const {
+void EditorAccessible::indexCharacters() const {
     // The index belongs to the document: a document swapped in is indexed at its first use.
-    if (!(send(QsciScintillaBase::SCI_GETLINECHARACTERINDEX) & kCharacterIndex))
-        send(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX, kCharacterIndex);
+    if ((send(QsciScintillaBase::SCI_GETLINECHARACTERINDEX) &
+         (kCharacterIndex | kCodePointIndex)) != (kCharacterIndex | kCodePointIndex))
+        send(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX, kCharacterIndex | kCodePointIndex);
+}
+
+int EditorAccessible::offsetOf(long position) const {
+    indexCharacters();
     const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, position);
     const long lineStart = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
     return static_cast<int>(
@@ -62,15 +71,59 @@ int EditorAccessible::offsetOf(long position) const {
         send(QsciScintillaBase::SCI_COUNTCODEUNITS, lineStart, position));
 }
 
+long EditorAccessible::lineEnd(long line) const {
+    return line + 1 < send(QsciScintillaBase::SCI_GETLINECOUNT)
+               ? send(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1)
+               : send(QsciScintillaBase::SCI_GETLENGTH);
+}
+
+bool EditorAccessible::lineHasSurrogatePairs(long line) const {
+    // Each index also holds where the text ends, after its last line.
+    const auto count = [this, line](unsigned long index) {
+        return send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line + 1, index) -
+               send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line, index);
+    };
+    return count(kCharacterIndex) != count(kCodePointIndex);
+}
+
 long EditorAccessible::positionOf(int offset) const {
-    offsetOf(0); // indexes the document if needed
+    indexCharacters();
     const long line = send(QsciScintillaBase::SCI_LINEFROMINDEXPOSITION, offset, kCharacterIndex);
-    const long lineOffset =
-        send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line, kCharacterIndex);
-    const long position =
-        send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS,
-             send(QsciScintillaBase::SCI_POSITIONFROMLINE, line), offset - lineOffset);
-    return offset > 0 && position == 0 ? send(QsciScintillaBase::SCI_GETLENGTH) : position;
+    const long lineStart = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const long units =
+        offset - send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line, kCharacterIndex);
+    const long end = lineEnd(line);
+    if (!lineHasSurrogatePairs(line)) {
+        const long position =
+            send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, lineStart, units);
+        return position < 0 || position > end ? end : position;
+    }
+    // Scintilla runs on to the end of the text for a count that ends inside a pair.
+    long position = lineStart;
+    for (long left = units; left > 0 && position < end;) {
+        const long next = nextCharacter(position);
+        const long width = next - position > 3 ? 2 : 1;
+        if (width > left)
+            break;
+        left -= width;
+        position = next;
+    }
+    return position;
+}
+
+long EditorAccessible::nextCharacter(long position) const {
+    // Scintilla steps over CR LF at once.
+    return send(QsciScintillaBase::SCI_GETCHARAT, position) == '\r'
+               ? position + 1
+               : send(QsciScintillaBase::SCI_POSITIONAFTER, position);
+}
+
+QString EditorAccessible::textOfRange(long start, long end) const {
+    if (end <= start)
+        return QString();
+    QByteArray bytes(end - start, Qt::Uninitialized);
+    editor().SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, start, end, bytes.data());
+    return QString::fromUtf8(bytes);
 }
 
 void EditorAccessible::reportCaret() {
@@ -125,11 +178,74 @@ QString EditorAccessible::text(QAccessible::Text type) const {
 QString EditorAccessible::text(int startOffset, int endOffset) const {
     const long start = positionOf(startOffset);
     const long end = endOffset < 0 ? send(QsciScintillaBase::SCI_GETLENGTH) : positionOf(endOffset);
-    if (end <= start)
-        return QString();
-    const auto* bytes = reinterpret_cast<const char*>(
-        send(QsciScintillaBase::SCI_GETRANGEPOINTER, start, end - start));
-    return QString::fromUtf8(bytes, end - start);
+    return textOfRange(start, end);
+}
+
+QString EditorAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                           int* startOffset, int* endOffset) const {
+    return unitBefore(offset, boundaryType, startOffset, endOffset);
+}
+
+QString EditorAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                          int* startOffset, int* endOffset) const {
+    return unitAfter(offset, boundaryType, startOffset, endOffset);
+}
+
+QString EditorAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                       int* startOffset, int* endOffset) const {
+    return unitAt(offset, boundaryType, startOffset, endOffset);
+}
+
+int EditorAccessible::unitLength() const {
+    return characterCount();
+}
+
+int EditorAccessible::unitCaret() const {
+    return cursorPosition();
+}
+
+QString EditorAccessible::unitText(int start, int end) const {
+    return text(start, end);
+}
+
+AccessibleTextUnits::Span EditorAccessible::spanAt(int offset,
+                                                   QAccessible::TextBoundaryType type) const {
+    const long position = positionOf(offset);
+    switch (type) {
+    case QAccessible::CharBoundary:
+        return {offsetOf(position), offsetOf(send(QsciScintillaBase::SCI_POSITIONAFTER, position))};
+    case QAccessible::WordBoundary: {
+        // Scintilla's runs of one class of character: word characters, blanks, line breaks or
+        // other signs.
+        const long end = send(QsciScintillaBase::SCI_WORDENDPOSITION, position, 0);
+        return {offsetOf(send(QsciScintillaBase::SCI_WORDSTARTPOSITION, end, 0)), offsetOf(end)};
+    }
+    case QAccessible::SentenceBoundary:
+        return sentenceAt(position);
+    default: {
+        const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, position);
+        return {offsetOf(send(QsciScintillaBase::SCI_POSITIONFROMLINE, line)),
+                offsetOf(lineEnd(line))};
+    }
+    }
+}
+
+AccessibleTextUnits::Span EditorAccessible::sentenceAt(long position) const {
+    const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, position);
+    const long lineStart = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    // Each end of the stretch looked at moved to the start of a character.
+    const auto characterStart = [this](long at) {
+        return send(QsciScintillaBase::SCI_POSITIONAFTER,
+                    send(QsciScintillaBase::SCI_POSITIONBEFORE, at + 1));
+    };
+    const long from = qMax(lineStart, position - kSentenceReach);
+    const long to = qMin(lineEnd(line), position + kSentenceReach);
+    const long first = from == lineStart ? from : characterStart(from);
+    const long last = to == lineEnd(line) ? to : characterStart(to);
+    const QString stretch = textOfRange(first, last);
+    const int base = offsetOf(first);
+    const auto [start, end] = sentenceIn(stretch, offsetOf(position) - base);
+    return {base + start, base + end};
 }
 
 int EditorAccessible::characterCount() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AccessibleTextUnits.h"
+
 #include <QAccessibleWidget>
 
 class QsciScintillaBase;
@@ -8,8 +10,12 @@ class QsciScintillaBase;
 // units, as in a QString, found through Scintilla's index of where each line starts in them, so
 // that a caret move costs the same in a large document as in a small one. (QScintilla's own bridge
 // counts the characters from the start of the text after every key press, once anything has asked
-// for the editor's accessible interface.)
-class EditorAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+// for the editor's accessible interface, and the toolkit's own words and sentences copy the whole
+// text for every question.) Characters, words and lines are Scintilla's own; a sentence is looked
+// for within its line, at most a few thousand characters either side.
+class EditorAccessible : public QAccessibleWidget,
+                         public QAccessibleTextInterface,
+                         private AccessibleTextUnits {
 public:
     explicit EditorAccessible(QsciScintillaBase* editor);
 
@@ -29,6 +35,12 @@ public:
     void setCursorPosition(int position) override;
     QString text(QAccessible::Text type) const override;
     QString text(int startOffset, int endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int* startOffset, int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int* startOffset, int* endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override;
     int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
@@ -38,9 +50,24 @@ public:
 private:
     QsciScintillaBase& editor() const;
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
-    // The character offset of a byte position, and back.
+    void indexCharacters() const;
+    // The character offset of a byte position, and back; an offset inside a character outside
+    // the BMP stands for the character's start.
     int offsetOf(long position) const;
     long positionOf(int offset) const;
+    long lineEnd(long line) const;
+    // The position after the character at `position`; CR and LF are two characters.
+    long nextCharacter(long position) const;
+    bool lineHasSurrogatePairs(long line) const;
+    // The bytes from `start` to `end` as text, copied from around Scintilla's room for typing
+    // rather than moving the room.
+    QString textOfRange(long start, long end) const;
+
+    int unitLength() const override;
+    int unitCaret() const override;
+    QString unitText(int start, int end) const override;
+    Span spanAt(int offset, QAccessible::TextBoundaryType type) const override;
+    Span sentenceAt(long position) const;
     // Tells assistive technology where the caret went, if it moved.
     void reportCaret();
 

@@ -37,6 +37,7 @@ MemoWidget::MemoWidget(QWidget* parent) : QsciScintilla(parent), m_markup(*this)
 }
 
 void MemoWidget::setUpEditor() {
+    setAccessibleName(QStringLiteral("Document"));
     setUtf8(true);
     setEolMode(EolWindows);
     // Rows break after spaces only, as they would without styles: in word mode Scintilla also

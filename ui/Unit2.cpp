@@ -23,6 +23,8 @@ TForm2::TForm2(QWidget* parent)
 
 QByteArray TForm2::ask(const QByteArray& caption, const QByteArray& defaultValue) {
     setWindowTitle(QString::fromLocal8Bit(caption));
+    // A screen reader names the edit box by the question.
+    ui->Edit1->setAccessibleName(windowTitle());
     ui->Edit1->setText(QString::fromLocal8Bit(defaultValue));
     exec();
     return ui->Edit1->text().toLocal8Bit();

@@ -3,6 +3,7 @@
 #include "ModalDriver.h"
 #include "Unit2.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -37,6 +38,20 @@ TEST_F(PromptWindowTest, StartsAsDesignedBeforeFirstUse) {
     EXPECT_EQ(ok()->focusPolicy(), Qt::NoFocus);
     EXPECT_TRUE(ok()->autoRaise());
     EXPECT_TRUE(prompt.windowFlags().testFlag(Qt::Tool));
+}
+
+TEST_F(PromptWindowTest, AScreenReaderHearsTheQuestionAndReadsTheValueByWords) {
+    askWhile("Enter URL:", "<a href=", [&](QWidget*) {
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(edit());
+        EXPECT_EQ(box->text(QAccessible::Name), "Enter URL:");
+        int start = -1, end = -1;
+        // The toolkit's own edit box never answered this one.
+        EXPECT_EQ(box->textInterface()->textAtOffset(0, QAccessible::WordBoundary, &start, &end),
+                  "<");
+        EXPECT_EQ(box->textInterface()->textAfterOffset(0, QAccessible::WordBoundary, &start, &end),
+                  "a");
+        QTest::mouseClick(ok(), Qt::LeftButton);
+    });
 }
 
 TEST_F(PromptWindowTest, ShowsTheQuestionAndDefaultWithTheFocusInTheEditBox) {
