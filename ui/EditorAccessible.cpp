@@ -22,9 +22,7 @@ QAccessibleInterface* editorFactory(const QString& className, QObject* object) {
 } // namespace
 
 EditorAccessible::EditorAccessible(QsciScintillaBase* editor)
-    : QAccessibleWidget(editor, QAccessible::EditableText) {
-    QObject::connect(editor, &QsciScintillaBase::SCN_UPDATEUI, editor, [this] { reportCaret(); });
-}
+    : QAccessibleWidget(editor, QAccessible::EditableText) {}
 
 void EditorAccessible::install() {
     static bool installed = false;
@@ -55,20 +53,32 @@ long EditorAccessible::send(unsigned int message, unsigned long wParam, long lPa
     return editor().SendScintilla(message, wParam, lParam);
 }
 
-void EditorAccessible::indexCharacters() const {
+void EditorAccessible::indexCharacters(const QsciScintillaBase& editor) {
     // The index belongs to the document: a document swapped in is indexed at its first use.
-    if ((send(QsciScintillaBase::SCI_GETLINECHARACTERINDEX) &
-         (kCharacterIndex | kCodePointIndex)) != (kCharacterIndex | kCodePointIndex))
-        send(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX, kCharacterIndex | kCodePointIndex);
+    constexpr unsigned long kIndexes = kCharacterIndex | kCodePointIndex;
+    if ((editor.SendScintilla(QsciScintillaBase::SCI_GETLINECHARACTERINDEX) & kIndexes) != kIndexes)
+        editor.SendScintilla(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX, kIndexes);
+}
+
+int EditorAccessible::offsetIn(const QsciScintillaBase& editor, long position) {
+    indexCharacters(editor);
+    const long line = editor.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, position);
+    const long lineStart = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    return static_cast<int>(
+        editor.SendScintilla(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line, kCharacterIndex) +
+        editor.SendScintilla(QsciScintillaBase::SCI_COUNTCODEUNITS, lineStart, position));
+}
+
+QString EditorAccessible::textIn(const QsciScintillaBase& editor, long start, long end) {
+    if (end <= start)
+        return QString();
+    QByteArray bytes(end - start, Qt::Uninitialized);
+    editor.SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, start, end, bytes.data());
+    return QString::fromUtf8(bytes);
 }
 
 int EditorAccessible::offsetOf(long position) const {
-    indexCharacters();
-    const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, position);
-    const long lineStart = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    return static_cast<int>(
-        send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line, kCharacterIndex) +
-        send(QsciScintillaBase::SCI_COUNTCODEUNITS, lineStart, position));
+    return offsetIn(editor(), position);
 }
 
 long EditorAccessible::lineEnd(long line) const {
@@ -87,7 +97,7 @@ bool EditorAccessible::lineHasSurrogatePairs(long line) const {
 }
 
 long EditorAccessible::positionOf(int offset) const {
-    indexCharacters();
+    indexCharacters(editor());
     const long line = send(QsciScintillaBase::SCI_LINEFROMINDEXPOSITION, offset, kCharacterIndex);
     const long lineStart = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
     const long units =
@@ -116,25 +126,6 @@ long EditorAccessible::nextCharacter(long position) const {
     return send(QsciScintillaBase::SCI_GETCHARAT, position) == '\r'
                ? position + 1
                : send(QsciScintillaBase::SCI_POSITIONAFTER, position);
-}
-
-QString EditorAccessible::textOfRange(long start, long end) const {
-    if (end <= start)
-        return QString();
-    QByteArray bytes(end - start, Qt::Uninitialized);
-    editor().SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, start, end, bytes.data());
-    return QString::fromUtf8(bytes);
-}
-
-void EditorAccessible::reportCaret() {
-    if (!QAccessible::isActive())
-        return;
-    const int caret = offsetOf(send(QsciScintillaBase::SCI_GETCURRENTPOS));
-    if (caret == m_caretOffset)
-        return;
-    m_caretOffset = caret;
-    QAccessibleTextCursorEvent event(widget(), caret);
-    QAccessible::updateAccessibility(&event);
 }
 
 void EditorAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
@@ -178,7 +169,7 @@ QString EditorAccessible::text(QAccessible::Text type) const {
 QString EditorAccessible::text(int startOffset, int endOffset) const {
     const long start = positionOf(startOffset);
     const long end = endOffset < 0 ? send(QsciScintillaBase::SCI_GETLENGTH) : positionOf(endOffset);
-    return textOfRange(start, end);
+    return textIn(editor(), start, end);
 }
 
 QString EditorAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
@@ -213,7 +204,7 @@ AccessibleTextUnits::Span EditorAccessible::spanAt(int offset,
     const long position = positionOf(offset);
     switch (type) {
     case QAccessible::CharBoundary:
-        return {offsetOf(position), offsetOf(send(QsciScintillaBase::SCI_POSITIONAFTER, position))};
+        return {offsetOf(position), offsetOf(nextCharacter(position))};
     case QAccessible::WordBoundary: {
         // Scintilla's runs of one class of character: word characters, blanks, line breaks or
         // other signs.
@@ -242,7 +233,7 @@ AccessibleTextUnits::Span EditorAccessible::sentenceAt(long position) const {
     const long to = qMin(lineEnd(line), position + kSentenceReach);
     const long first = from == lineStart ? from : characterStart(from);
     const long last = to == lineEnd(line) ? to : characterStart(to);
-    const QString stretch = textOfRange(first, last);
+    const QString stretch = textIn(editor(), first, last);
     const int base = offsetOf(first);
     const auto [start, end] = sentenceIn(stretch, offsetOf(position) - base);
     return {base + start, base + end};

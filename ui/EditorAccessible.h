@@ -23,6 +23,11 @@ public:
     // call more than once.
     static void install();
 
+    // The offset of a byte position of `editor`, and the bytes from `start` to `end` as text,
+    // copied from around Scintilla's room for typing rather than moving the room.
+    static int offsetIn(const QsciScintillaBase& editor, long position);
+    static QString textIn(const QsciScintillaBase& editor, long start, long end);
+
     void* interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
 
@@ -50,7 +55,7 @@ public:
 private:
     QsciScintillaBase& editor() const;
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
-    void indexCharacters() const;
+    static void indexCharacters(const QsciScintillaBase& editor);
     // The character offset of a byte position, and back; an offset inside a character outside
     // the BMP stands for the character's start.
     int offsetOf(long position) const;
@@ -59,17 +64,10 @@ private:
     // The position after the character at `position`; CR and LF are two characters.
     long nextCharacter(long position) const;
     bool lineHasSurrogatePairs(long line) const;
-    // The bytes from `start` to `end` as text, copied from around Scintilla's room for typing
-    // rather than moving the room.
-    QString textOfRange(long start, long end) const;
 
     int unitLength() const override;
     int unitCaret() const override;
     QString unitText(int start, int end) const override;
     Span spanAt(int offset, QAccessible::TextBoundaryType type) const override;
     Span sentenceAt(long position) const;
-    // Tells assistive technology where the caret went, if it moved.
-    void reportCaret();
-
-    int m_caretOffset = -1;
 };

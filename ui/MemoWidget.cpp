@@ -3,6 +3,7 @@
 #include "CaretAndSelection.h"
 #include "CaretLineInputContext.h"
 #include "EditorAccessible.h"
+#include "EditorChangeReports.h"
 #include "EditorContextMenu.h"
 #include "ForkWatch.h"
 #include "ScintillaSetting.h"
@@ -33,6 +34,7 @@ constexpr qsizetype kRoomForTyping = 1024 * 1024;
 MemoWidget::MemoWidget(QWidget* parent) : QsciScintilla(parent), m_markup(*this) {
     EditorAccessible::install();
     setUpEditor();
+    new EditorChangeReports(*this); // owned by the editor
     connect(&ForkWatch::instance(), &ForkWatch::forked, this, &MemoWidget::prefaultDocumentMemory);
 }
 
@@ -55,8 +57,8 @@ void MemoWidget::setUpEditor() {
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1UL);
     // Keep each edit's cost independent of the document's size: lay out only the lines on
     // screen, and send no change notifications, for which QScintilla's accessibility bridge
-    // would count the characters from the start of the text on every single change (its
-    // caret reports are replaced by EditorAccessible's).
+    // would count the characters from the start of the text on every single change
+    // (EditorChangeReports asks for the few it needs while assistive technology listens).
     SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
     SendScintilla(SCI_SETMODEVENTMASK, 0UL);
     // Room for the widths of a document's common words and tags (see styleShortRuns).

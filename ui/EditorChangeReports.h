@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QAccessible>
+#include <QObject>
+
+class QsciScintillaBase;
+
+// Tells assistive technology what changes in the editor: text inserted and removed, the
+// selection and the caret, in the UTF-16 offsets of EditorAccessible. Scintilla is asked for the
+// notices of changes only while an assistive technology listens; otherwise it sends none, and
+// typing costs what it costs without any.
+class EditorChangeReports : public QObject, private QAccessible::ActivationObserver {
+public:
+    using Delivery = void (*)(QAccessibleEvent*);
+
+    // Reports to `deliver`, which is the toolkit's own way to assistive technology but in tests.
+    explicit EditorChangeReports(QsciScintillaBase& editor,
+                                 Delivery deliver = QAccessible::updateAccessibility);
+    ~EditorChangeReports() override;
+
+private:
+    void accessibilityActiveChanged(bool active) override;
+    // Scintilla's notices before each insertion and removal, and after the screen is updated.
+    void noticeModification(int position, int type, int length);
+    void noticeUpdate(int updated);
+    // An insertion is reported once it is in: at the next change, screen update or turn of the
+    // event loop, whichever comes first.
+    void reportInsertion();
+    void reportSelectionAndCaret();
+
+    QsciScintillaBase& m_editor;
+    Delivery m_deliver;
+    bool m_active = false;
+    struct Insertion {
+        long position = -1;
+        long length = 0;
+        int offset = 0;
+    } m_insertion;
+    int m_caret = -1;
+    int m_selectionStart = 0;
+    int m_selectionEnd = 0;
+};
