@@ -9,6 +9,7 @@
 #include "ScintillaSetting.h"
 
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -240,6 +241,17 @@ void MemoWidget::keyPressEvent(QKeyEvent* event) {
         else
             QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab &&
                                         !(event->modifiers() & Qt::ShiftModifier));
+        return;
+    }
+    // QScintilla types only a text whose first code unit is printable, which the first half of
+    // a character outside the BMP (an emoji) is not: such a text goes in as an input method
+    // would commit it.
+    const QString text = event->text();
+    if (!text.isEmpty() && text.front().isHighSurrogate() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        inputMethodEvent(&commit);
         return;
     }
     QsciScintilla::keyPressEvent(event);

@@ -129,6 +129,17 @@ TEST_P(MemoWidgetTest, EnterTypesCrLfAndTabIsNotTyped) {
     EXPECT_EQ(memo.documentText(), "a\r\nb");
 }
 
+TEST_P(MemoWidgetTest, CharactersOutsideTheBmpAreTypedFromKeys) {
+    setText("");
+    QTest::keyClicks(&memo, "A");
+    // A key of its own, as an X server sends it for a typed emoji.
+    QTest::sendKeyEvent(QTest::KeyAction::Click, &memo, Qt::Key_unknown,
+                        QString::fromUtf8("\xF0\x9F\x98\x80"), Qt::NoModifier);
+    QTest::keyClicks(&memo, "B");
+    EXPECT_EQ(memo.documentText(), "A\xF0\x9F\x98\x80"
+                                   "B");
+}
+
 INSTANTIATE_TEST_SUITE_P(PlainAndHighlighted, MemoWidgetTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "Highlighted" : "Plain";
