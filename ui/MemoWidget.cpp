@@ -243,6 +243,12 @@ void MemoWidget::keyPressEvent(QKeyEvent* event) {
                                         !(event->modifiers() & Qt::ShiftModifier));
         return;
     }
+    // Alt with a letter belongs to the menus, which have no access keys: it types nothing.
+    if ((event->modifiers() & Qt::AltModifier) && !event->text().isEmpty() &&
+        event->text().front().isPrint()) {
+        event->ignore();
+        return;
+    }
     // QScintilla types only a text whose first code unit is printable, which the first half of
     // a character outside the BMP (an emoji) is not: such a text goes in as an input method
     // would commit it.

@@ -10,6 +10,7 @@
 #include "FormDocumentWindow.h"
 #include "FormFonts.h"
 #include "FragmentCatalogue.h"
+#include "KeyboardAccess.h"
 #include "PreviewPane.h"
 #include "ReadmeLookup.h"
 #include "SidePreview.h"
@@ -69,6 +70,7 @@ TForm1::TForm1(QWidget* parent)
                                                    ScratchFile::inRuntimeFolder());
     ui->SidePreview1->follow(*ui->Memo1, [this] { return m_document->currentFile(); });
     bindDocumentCommands();
+    new KeyboardAccess(*this, *ui->PageControl1); // owned by the window
 }
 
 TForm1::~TForm1() = default;

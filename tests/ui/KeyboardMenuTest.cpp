@@ -1,0 +1,82 @@
+// The menus and the focus from the keyboard alone: F10 and a tap on Alt open the menu bar on its
+// first title, the arrows, Enter and Escape work from there, Alt with a letter types nothing,
+// and after a command or a page change the focus is on a visible control of the page shown.
+
+#include "MainWindowFixture.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+class KeyboardMenuTest : public MainWindowFixture {
+protected:
+    QAction* title(const char* menuName) {
+        return form1.findChild<QMenu*>(QString::fromLatin1(menuName))->menuAction();
+    }
+    QWidget* focus() { return QApplication::focusWidget(); }
+    QMenu* openMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+};
+
+TEST_F(KeyboardMenuTest, F10OpensTheFirstMenuAndEscapeGoesBackToTheEditor) {
+    focusEditor();
+    QTest::keyClick(memo(), Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() != nullptr; }));
+    EXPECT_EQ(form1.menuBar()->activeAction(), title("File1"));
+    EXPECT_EQ(openMenu()->menuAction(), title("File1"));
+    QTest::keyClick(openMenu(), Qt::Key_Right);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return openMenu() && openMenu()->menuAction() == title("View1"); }));
+    QTest::keyClick(openMenu(), Qt::Key_Escape);
+    QTest::keyClick(focus(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !openMenu() && focus() == memo(); }));
+}
+
+TEST_F(KeyboardMenuTest, ATapOnAltHighlightsTheFirstTitleAndTheArrowsMoveOn) {
+    focusEditor();
+    QTest::keyClick(memo(), Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(form1.menuBar()->activeAction(), title("File1"));
+    EXPECT_EQ(focus(), form1.menuBar());
+    QTest::keyClick(form1.menuBar(), Qt::Key_Right);
+    EXPECT_EQ(form1.menuBar()->activeAction(), title("View1"));
+    QTest::keyClick(form1.menuBar(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focus() == memo(); }));
+}
+
+TEST_F(KeyboardMenuTest, AltWithALetterTypesNothing) {
+    focusEditor();
+    for (Qt::Key key : {Qt::Key_F, Qt::Key_V, Qt::Key_A, Qt::Key_H}) {
+        QTest::keyClick(memo(), key, Qt::AltModifier);
+        if (openMenu())
+            QTest::keyClick(openMenu(), Qt::Key_Escape);
+        if (focus() != memo())
+            QTest::keyClick(focus(), Qt::Key_Escape);
+    }
+    EXPECT_TRUE(memo()->documentText().isEmpty());
+}
+
+TEST_F(KeyboardMenuTest, NewChosenByKeyboardLeavesTheFocusOnAVisibleControlOfThePages) {
+    QTest::keyClick(&form1, Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() != nullptr; }));
+    if (openMenu()->activeAction() != item("New1"))
+        QTest::keyClick(openMenu(), Qt::Key_Down);
+    ASSERT_EQ(openMenu()->activeAction(), item("New1"));
+    QTest::keyClick(openMenu(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focus() != nullptr && !openMenu(); }));
+    EXPECT_TRUE(focus()->isVisible());
+    EXPECT_TRUE(pages()->isAncestorOf(focus())) << focus();
+}
+
+TEST_F(KeyboardMenuTest, ChangingPagesByKeyboardFocusesThePageShown) {
+    focusEditor();
+    QTest::keyClick(memo(), Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(pages()->currentIndex(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return focus() && focus()->isVisible() && pages()->currentWidget()->isAncestorOf(focus());
+    })) << focus();
+    QTest::keyClick(focus(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focus() == memo(); })) << focus();
+}
+
+} // namespace
