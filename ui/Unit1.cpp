@@ -55,6 +55,8 @@ TAboutQualmoor::TAboutQualmoor(QWidget* parent)
     centreOnDesktop();
     ui->Label1->installEventFilter(this);
     ui->Label2->installEventFilter(this);
+    setTabOrder(ui->Button1, ui->Label1);
+    setTabOrder(ui->Label1, ui->Label2);
     connect(ui->Button1, &QPushButton::clicked, this,
             [this] { runGuarded([this] { Button1Click(); }); });
 }
@@ -97,6 +99,8 @@ void TAboutQualmoor::keepCentredWhileFirstShown() {
 
 void TAboutQualmoor::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The box opens with the focus on OK; Tab goes on to the links.
+    ui->Button1->setFocus(Qt::OtherFocusReason);
     keepCentredWhileFirstShown();
 }
 
@@ -110,26 +114,42 @@ void TAboutQualmoor::hideEvent(QHideEvent* event) {
     m_firstShowingOver = true;
 }
 
-bool TAboutQualmoor::eventFilter(QObject* watched, QEvent* event) {
-    // A link is clicked when the left button is released over it.
-    const auto* mouse = dynamic_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton &&
-        static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint())) {
-        if (watched == ui->Label1)
-            runGuarded([this] { Label1Click(); });
-        else if (watched == ui->Label2)
-            runGuarded([this] { Label2Click(); });
-    }
-    return QDialog::eventFilter(watched, event);
+bool TAboutQualmoor::clickLink(QObject* link) {
+    if (link == ui->Label1)
+        runGuarded([this] { Label1Click(); });
+    else if (link == ui->Label2)
+        runGuarded([this] { Label2Click(); });
+    else
+        return false;
+    return true;
 }
 
-void TAboutQualmoor::keyPressEvent(QKeyEvent* event) {
-    // The box has no cancel button: Escape leaves it open.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
+void TAboutQualmoor::markFocus(QLabel* link, bool focused) {
+    QPalette palette = link->palette();
+    palette.setColor(QPalette::Window, focused ? this->palette().color(QPalette::Highlight)
+                                               : this->palette().color(QPalette::Window));
+    palette.setColor(QPalette::WindowText,
+                     focused ? this->palette().color(QPalette::HighlightedText) : kLinkColour);
+    link->setPalette(palette);
+    link->setAutoFillBackground(focused);
+}
+
+bool TAboutQualmoor::eventFilter(QObject* watched, QEvent* event) {
+    // A link is clicked when the left button is released over it, or with Enter or Space while
+    // it has the focus.
+    const auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton &&
+        static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint()))
+        clickLink(watched);
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+            clickLink(watched))
+            return true;
     }
-    QDialog::keyPressEvent(event);
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        markFocus(static_cast<QLabel*>(watched), event->type() == QEvent::FocusIn);
+    return QDialog::eventFilter(watched, event);
 }
 
 void TAboutQualmoor::Label1Click() {

@@ -113,7 +113,7 @@ TEST_F(AboutBoxTest, TextsStandAtTheirPlacesInTheirLooksAndShowWhole) {
         EXPECT_EQ(label->palette().color(QPalette::WindowText), expected.link ? kBlue : kNavy);
         EXPECT_EQ(label->cursor().shape(),
                   expected.link ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(label->focusPolicy(), expected.link ? Qt::TabFocus : Qt::NoFocus);
 
         // A text that the font on this machine makes wider than its designed box widens it,
         // staying inside the client area; any other keeps its designed place.
@@ -152,31 +152,31 @@ TEST_F(AboutBoxTest, EveryTextFitsInsideTheInnermostBevel) {
     }
 }
 
-TEST_F(AboutBoxTest, OkIsTheOnlyControlThatTakesTheFocus) {
+TEST_F(AboutBoxTest, OkHasTheFocusAndTabReachesTheLinks) {
     auto* ok = child<QPushButton>("Button1");
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->text(), QStringLiteral("OK"));
     EXPECT_EQ(ok->geometry(), QRect(96, 120, 75, 25));
     expectAboutFont(ok->font(), false);
     EXPECT_EQ(ok->palette().color(QPalette::ButtonText), kNavy);
-    for (QWidget* widget : about.findChildren<QWidget*>()) {
-        if (widget != ok) {
-            EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus) << widget->objectName().toStdString();
+    runModally([&] {
+        EXPECT_EQ(QApplication::focusWidget(), ok);
+        for (const char* next : {"Label1", "Label2", "Button1"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), next);
         }
-    }
-    runModally([&] { EXPECT_EQ(QApplication::focusWidget(), ok); });
+    });
 }
 
-TEST_F(AboutBoxTest, EscapeLeavesItOpenAndOkClosesIt) {
-    bool openAfterEscape = false;
+TEST_F(AboutBoxTest, EscapeAndOkCloseIt) {
     runModally([&] {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        openAfterEscape = about.isVisible();
+        EXPECT_FALSE(about.isVisible());
+    });
+    runModally([&] {
         QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
         EXPECT_FALSE(about.isVisible());
     });
-    EXPECT_TRUE(openAfterEscape);
-    EXPECT_FALSE(about.isVisible());
 }
 
 TEST_F(AboutBoxTest, TheCloseBoxClosesItAndItShowsAgainUnchanged) {
@@ -215,9 +215,12 @@ TEST_F(AboutBoxTest, ALinkOpensItsCaptionAsAWebAddressAndTheBoxStaysOpen) {
         runModally([&] {
             auto* link = child<QLabel>(name);
             QTest::mouseClick(link, Qt::LeftButton);
+            link->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(link, Qt::Key_Return);
             EXPECT_TRUE(about.isVisible());
-            ASSERT_EQ(browser.opened.size(), 1u);
-            EXPECT_EQ(browser.opened[0].toString(), QStringLiteral("http://") + link->text());
+            ASSERT_EQ(browser.opened.size(), 2u) << "a click, then Enter";
+            for (const QUrl& opened : browser.opened)
+                EXPECT_EQ(opened.toString(), QStringLiteral("http://") + link->text());
         });
     }
 }
