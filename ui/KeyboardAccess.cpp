@@ -4,6 +4,10 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -19,6 +23,29 @@ QWidget* firstFocusableOf(QWidget* page) {
     return page;
 }
 
+// The focus on a page tab marked by a solid frame in the colour of the window's text, which
+// stands out from the tab's face as the text does, shown however the tab came by the focus
+// (the toolkit's own faint ring shows only after Tab was pressed).
+class TabFocusStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element != CE_TabBarTab || !(option->state & State_HasFocus))
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(QPen(option->palette.color(QPalette::WindowText), kFocusFrameWidth));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(2, 2, -2, -2));
+        painter->restore();
+    }
+
+    static constexpr int kFocusFrameWidth = 2;
+};
+
 } // namespace
 
 KeyboardAccess::KeyboardAccess(QMainWindow& window, QTabWidget& pages)
@@ -28,6 +55,9 @@ KeyboardAccess::KeyboardAccess(QMainWindow& window, QTabWidget& pages)
     openMenus->setShortcut(Qt::Key_F10);
     window.addAction(openMenus);
     connect(openMenus, &QAction::triggered, this, &KeyboardAccess::openFirstMenu);
+    auto* tabStyle = new TabFocusStyle(QStyleFactory::create(pages.tabBar()->style()->name()));
+    tabStyle->setParent(pages.tabBar());
+    pages.tabBar()->setStyle(tabStyle);
     // Queued, so that a menu has given back the focus it took before it is looked at.
     connect(
         window.menuBar(), &QMenuBar::triggered, this, [this] { focusShownPage(false); },

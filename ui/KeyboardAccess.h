@@ -8,7 +8,8 @@ class QTabWidget;
 // What the main window adds for the keyboard alone: F10 opens the first menu of the menu bar,
 // as a tap on Alt starts at its first title, and after every command, dialog and page change the
 // keyboard focus is on a visible control of the page shown: the first one that takes the focus
-// (the editor on "Editing", the page's browser on "Viewing").
+// (the editor on "Editing", the page's browser on "Viewing"); a page tab with the focus is
+// framed in the colour of the window's text.
 class KeyboardAccess : public QObject {
 public:
     KeyboardAccess(QMainWindow& window, QTabWidget& pages);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
 
 namespace {
 
@@ -77,6 +78,25 @@ TEST_F(KeyboardMenuTest, ChangingPagesByKeyboardFocusesThePageShown) {
     })) << focus();
     QTest::keyClick(focus(), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return focus() == memo(); })) << focus();
+}
+
+TEST_F(KeyboardMenuTest, APageTabWithTheFocusIsFramedInTheTextColour) {
+    pages()->setEnabled(true);
+    QTabBar* tabs = pages()->tabBar();
+    const auto framePixels = [&] {
+        const QImage image = tabs->grab().toImage();
+        const QRect tab = tabs->tabRect(tabs->currentIndex());
+        const QColor text = tabs->palette().color(QPalette::WindowText);
+        int count = 0;
+        for (int x = tab.left() + 2; x < tab.right() - 2; ++x)
+            count += QColor(image.pixel(x, tab.top() + 2)) == text;
+        return count;
+    };
+    tabs->clearFocus();
+    const int unfocused = framePixels();
+    tabs->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->hasFocus(); }));
+    EXPECT_GT(framePixels(), unfocused + tabs->tabRect(tabs->currentIndex()).width() / 2);
 }
 
 } // namespace
