@@ -1,5 +1,7 @@
 #include "KeyboardAccess.h"
 
+#include "MenuTitleAccessible.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
@@ -50,6 +52,7 @@ public:
 
 KeyboardAccess::KeyboardAccess(QMainWindow& window, QTabWidget& pages)
     : QObject(&window), m_window(window), m_pages(pages) {
+    MenuTitleAccessible::install();
     auto* openMenus = new QAction(this);
     openMenus->setObjectName(QStringLiteral("OpenMenusByKey"));
     openMenus->setShortcut(Qt::Key_F10);

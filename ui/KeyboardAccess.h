@@ -9,7 +9,8 @@ class QTabWidget;
 // as a tap on Alt starts at its first title, and after every command, dialog and page change the
 // keyboard focus is on a visible control of the page shown: the first one that takes the focus
 // (the editor on "Editing", the page's browser on "Viewing"); a page tab with the focus is
-// framed in the colour of the window's text.
+// framed in the colour of the window's text. Screen readers hear the menu titles without the
+// blanks that pad one (MenuTitleAccessible).
 class KeyboardAccess : public QObject {
 public:
     KeyboardAccess(QMainWindow& window, QTabWidget& pages);

@@ -4,6 +4,7 @@
 
 #include "MainWindowFixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -43,6 +44,22 @@ TEST_F(KeyboardMenuTest, ATapOnAltHighlightsTheFirstTitleAndTheArrowsMoveOn) {
     EXPECT_EQ(form1.menuBar()->activeAction(), title("View1"));
     QTest::keyClick(form1.menuBar(), Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return focus() == memo(); }));
+}
+
+TEST_F(KeyboardMenuTest, ScreenReadersHearTheMenuTitlesWithoutTheirBlanks) {
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(form1.menuBar());
+    QStringList names;
+    for (int index = 0; index < bar->childCount(); ++index)
+        names << bar->child(index)->text(QAccessible::Name);
+    EXPECT_EQ(names, QStringList({"File", "View", "Add", "Help"}));
+    QAccessibleInterface* add = bar->child(2);
+    EXPECT_EQ(add->role(), QAccessible::MenuItem);
+    EXPECT_EQ(bar->indexOfChild(add), 2);
+    EXPECT_EQ(add->child(0)->object(), title("Add1")->menu());
+    add->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() != nullptr; }));
+    EXPECT_EQ(openMenu()->menuAction(), title("Add1"));
+    QTest::keyClick(openMenu(), Qt::Key_Escape);
 }
 
 TEST_F(KeyboardMenuTest, AltWithALetterTypesNothing) {
