@@ -29,8 +29,10 @@ struct SourceElement {
 struct MarkedCopy {
     QByteArray html;
     std::vector<SourceElement> elements;
-    // Whether the text has a script element, whose script a change made in place would run again.
-    bool hasScript = false;
+    // Whether the text has something that a change made in place could run again or could not
+    // make as a fresh load makes it: a script, an event handler attribute, a javascript:
+    // address, a frame or an embedded object, a template, or content that depends on scripting.
+    bool unpatchable = false;
     // The address of the base element put in, if any.
     QByteArray base;
 };
