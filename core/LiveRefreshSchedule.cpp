@@ -32,6 +32,7 @@ Orders LiveRefreshSchedule::made(Time now, quint64 copy, qint64 size, bool hasPa
 
 Orders LiveRefreshSchedule::startLoading(Time now) {
     m_state = State::Loading;
+    m_lastSign = now;
     m_deadline = now + kRendererStart;
     m_loadEnd = now + kRendererStart + kLoadBase + kLoadPerMegabyte * (m_size / (1 << 20));
     return {{Order::Load, m_generation}};
@@ -42,8 +43,10 @@ Orders LiveRefreshSchedule::loading(Time now, quint64 copy, Progress progress) {
         return {};
     switch (progress) {
     case Progress::Answering:
-        if (m_state == State::Loading)
+        if (m_state == State::Loading) {
+            m_lastSign = now;
             m_deadline = std::min(now + kLoadingSilence, m_loadEnd);
+        }
         return {};
     case Progress::Read:
         if (m_state == State::Loading) {
@@ -87,7 +90,7 @@ Orders LiveRefreshSchedule::shownRendererEnded(Time now) {
 }
 
 Orders LiveRefreshSchedule::timeReached(Time now) {
-    if (m_state == State::Idle || now < m_deadline)
+    if (m_state == State::Idle || now < *deadline())
         return {};
     switch (m_state) {
     case State::Making: // the copy never came: made again from the text as it is now
@@ -112,5 +115,7 @@ Orders LiveRefreshSchedule::timeReached(Time now) {
 std::optional<LiveRefreshSchedule::Time> LiveRefreshSchedule::deadline() const {
     if (m_state == State::Idle)
         return std::nullopt;
+    if (m_state == State::Loading && m_pending)
+        return std::min(m_deadline, m_lastSign + kSilenceBeforeNewerText);
     return m_deadline;
 }

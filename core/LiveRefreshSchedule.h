@@ -71,6 +71,8 @@ public:
     // beyond that.
     static constexpr Time kRendererStart{10000};
     static constexpr Time kLoadingSilence{2000};
+    // How long it may keep silent while newer text waits: the newer text is loaded instead.
+    static constexpr Time kSilenceBeforeNewerText{1000};
     static constexpr Time kPatchAnswer{1000};
     static constexpr Time kPlacing{1000};
     static constexpr Time kLoadBase{3000};
@@ -92,4 +94,6 @@ private:
     // The deadline of the present wait, and for a load the latest moment it may come forward.
     Time m_deadline{0};
     Time m_loadEnd{0};
+    // When the renderer of the copy loading last gave a sign of life, or its load began.
+    Time m_lastSign{0};
 };

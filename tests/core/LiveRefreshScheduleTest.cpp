@@ -190,6 +190,24 @@ const ScheduleCase kScheduleCases[] = {
      afterRefresh(timeAt(Schedule::kRendererStart)),
      {{Order::DropLoading, 1}, {Order::MakeCopy, 2, false}},
      State::Making},
+    {"loading: newer text waits for a renderer that answers",
+     loading,
+     [](Schedule& s) {
+         s.refresh(0ms);
+         s.loading(Schedule::kSilenceBeforeNewerText - 1ms, 1, Progress::Answering);
+         return s.timeReached(Schedule::kSilenceBeforeNewerText);
+     },
+     {},
+     State::Loading},
+    {"loading: newer text is loaded instead of a copy whose renderer fell silent",
+     loading,
+     [](Schedule& s) {
+         s.refresh(0ms);
+         s.loading(1ms, 1, Progress::Answering);
+         return s.timeReached(1ms + Schedule::kSilenceBeforeNewerText);
+     },
+     {{Order::DropLoading, 1}, {Order::MakeCopy, 2, false}},
+     State::Making},
     {"loading: an answering renderer is given more time",
      loading,
      [](Schedule& s) {
