@@ -353,8 +353,8 @@ MarkedCopy markedCopy(QByteArrayView text, QByteArrayView baseHref,
             const bool isVoid =
                 contains(kVoidElements, view(name)) ||
                 (!contains(kTextElements, view(name)) && text.sliced(0, end).endsWith("/>"));
-            copy.elements.push_back(
-                {i, text.size(), i + copyShift, 0, contains(kWholePageElements, view(name))});
+            copy.elements.push_back({i, text.size(), i + copyShift, 0,
+                                     contains(kWholePageElements, view(name)), name == "head"});
             copy.unpatchable = copy.unpatchable || contains(kUnpatchableElements, view(name)) ||
                                unpatchableAttributes(text, afterName, end);
             if (name == "base" && !pageBase)
@@ -402,32 +402,41 @@ MarkedCopy markSourcePositions(QByteArrayView text, QByteArrayView baseHref) {
     return resolved == baseHref ? copy : markedCopy(text, resolved, pageBase);
 }
 
-std::optional<qint64> elementToReveal(const std::vector<SourceElement>& elements, qint64 caret,
-                                      qint64 lineStart, qint64 lineEnd) {
+RevealPlace placeToReveal(const std::vector<SourceElement>& elements, qint64 caret,
+                          qint64 lineStart, qint64 lineEnd) {
     auto startsAfter = [](qint64 position, const SourceElement& element) {
         return position < element.start;
     };
-    // Of the elements that start at or before the caret, the last one that holds it is the
-    // innermost: any element starting later that held it would lie inside it.
-    auto holder = std::upper_bound(elements.begin(), elements.end(), caret, startsAfter);
-    while (holder != elements.begin()) {
-        --holder;
-        if (caret < holder->end) {
-            if (!holder->wholePage)
-                return holder->start;
-            break;
-        }
+    // Of the elements that start at or before the caret, those that hold it run from the
+    // innermost outwards: any element starting later that held it would lie inside it.
+    const auto before = std::upper_bound(elements.begin(), elements.end(), caret, startsAfter);
+    const SourceElement* innermost = nullptr;
+    for (auto it = before; it != elements.begin();) {
+        --it;
+        if (caret >= it->end)
+            continue;
+        if (it->head)
+            return {};
+        if (!innermost && !it->wholePage)
+            innermost = &*it;
     }
+    if (innermost)
+        return {innermost->start, innermost->start < lineStart && innermost->end - 1 <= lineEnd};
     auto onLine = std::lower_bound(
         elements.begin(), elements.end(), lineStart,
         [](const SourceElement& element, qint64 position) { return element.start < position; });
     for (auto it = onLine; it != elements.end() && it->start <= lineEnd; ++it)
         if (!it->wholePage)
-            return it->start;
+            return {it->start, false};
+    // The head's elements are not drawn: a caret after them and before any other is at the top.
+    const auto head = std::find_if(elements.begin(), onLine,
+                                   [](const SourceElement& element) { return element.head; });
     for (auto it = onLine; it != elements.begin();) {
         --it;
+        if (head != onLine && it->start > head->start && it->start < head->end)
+            return {};
         if (!it->wholePage)
-            return it->start;
+            return {it->start, true};
     }
-    return std::nullopt;
+    return {};
 }

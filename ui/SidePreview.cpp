@@ -211,9 +211,8 @@ void SidePreview::revealCaret() {
                                                      static_cast<unsigned long>(line));
     const qint64 lineEnd = m_editor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
                                                    static_cast<unsigned long>(line));
-    if (const std::optional<qint64> element =
-            elementToReveal(m_shown.marked.elements, caret, lineStart, lineEnd))
-        m_browser->revealSource(*element, false);
+    const RevealPlace place = placeToReveal(m_shown.marked.elements, caret, lineStart, lineEnd);
+    m_browser->revealSource(place.element, place.bottom);
 }
 
 void SidePreview::placeCaretAt(qint64 offset) {
