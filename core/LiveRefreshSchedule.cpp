@@ -33,8 +33,9 @@ Orders LiveRefreshSchedule::made(Time now, quint64 copy, qint64 size, bool hasPa
 Orders LiveRefreshSchedule::startLoading(Time now) {
     m_state = State::Loading;
     m_lastSign = now;
-    m_deadline = now + kRendererStart;
-    m_loadEnd = now + kRendererStart + kLoadBase + kLoadPerMegabyte * (m_size / (1 << 20));
+    const Time start = m_everShown ? kRendererStart : kFirstRendererStart;
+    m_deadline = now + start;
+    m_loadEnd = now + start + kLoadBase + kLoadPerMegabyte * (m_size / (1 << 20));
     return {{Order::Load, m_generation}};
 }
 
@@ -69,7 +70,7 @@ Orders LiveRefreshSchedule::patched(Time now, quint64 copy, bool done) {
 }
 
 Orders LiveRefreshSchedule::shown(Time now, Order::Kind how) {
-    m_shownSound = true;
+    m_shownSound = m_everShown = true;
     return idleThen(now, {{how, m_generation}});
 }
 

@@ -70,6 +70,8 @@ public:
     // be drawn once read, and how long the whole load may take at most for each megabyte and
     // beyond that.
     static constexpr Time kRendererStart{10000};
+    // The first copy's, which may have to wait for the browser engine itself to start.
+    static constexpr Time kFirstRendererStart{30000};
     static constexpr Time kLoadingSilence{2000};
     // How long it may keep silent while newer text waits: the newer text is loaded instead.
     static constexpr Time kSilenceBeforeNewerText{1000};
@@ -88,6 +90,7 @@ private:
     State m_state = State::Idle;
     quint64 m_generation = 0;
     bool m_shownSound = false;
+    bool m_everShown = false;
     // A refresh was asked for while work was under way.
     bool m_pending = false;
     qint64 m_size = 0;

@@ -40,6 +40,10 @@ void makingOverShown(Schedule& s) {
     shown(s);
     s.refresh(0ms);
 }
+void loadingOverShown(Schedule& s) {
+    makingOverShown(s);
+    s.made(0ms, 2, kSmall, false);
+}
 void patching(Schedule& s) {
     makingOverShown(s);
     s.made(0ms, 2, kSmall, true);
@@ -89,7 +93,7 @@ auto afterRefresh(std::function<Orders(Schedule&)> event) {
     };
 }
 
-const Time kLoadLimit = Schedule::kRendererStart + Schedule::kLoadBase;
+const Time kLoadLimit = Schedule::kFirstRendererStart + Schedule::kLoadBase;
 
 const ScheduleCase kScheduleCases[] = {
     // Idle
@@ -169,12 +173,12 @@ const ScheduleCase kScheduleCases[] = {
      State::Loading},
     {"loading: a renderer that never starts: the copy is let go, the one on screen stays",
      loading,
-     timeAt(Schedule::kRendererStart),
+     timeAt(Schedule::kFirstRendererStart),
      {{Order::DropLoading, 1}},
      State::Idle},
     {"loading: before the renderer is due nothing happens",
      loading,
-     timeAt(Schedule::kRendererStart - 1ms),
+     timeAt(Schedule::kFirstRendererStart - 1ms),
      {},
      State::Loading},
     {"loading: a renderer that falls silent: its copy is let go",
@@ -187,9 +191,14 @@ const ScheduleCase kScheduleCases[] = {
      State::Idle},
     {"loading: a silent renderer's copy is let go and the newer text made",
      loading,
-     afterRefresh(timeAt(Schedule::kRendererStart)),
+     afterRefresh(timeAt(Schedule::kFirstRendererStart)),
      {{Order::DropLoading, 1}, {Order::MakeCopy, 2, false}},
      State::Making},
+    {"loading over a copy shown: a renderer that never starts, sooner let go",
+     loadingOverShown,
+     timeAt(Schedule::kRendererStart),
+     {{Order::DropLoading, 2}},
+     State::Idle},
     {"loading: newer text waits for a renderer that answers",
      loading,
      [](Schedule& s) {
@@ -297,7 +306,7 @@ TEST(LiveRefreshScheduleDeadline, IsKeptOnlyWhileSomethingIsAwaited) {
     schedule.refresh(0ms);
     EXPECT_EQ(schedule.deadline(), Schedule::kMaking);
     schedule.made(100ms, 1, kSmall, false);
-    EXPECT_EQ(schedule.deadline(), 100ms + Schedule::kRendererStart);
+    EXPECT_EQ(schedule.deadline(), 100ms + Schedule::kFirstRendererStart);
     schedule.loading(150ms, 1, Progress::Answering);
     EXPECT_EQ(schedule.deadline(), 150ms + Schedule::kLoadingSilence);
     schedule.loading(200ms, 1, Progress::Read);
