@@ -30,7 +30,7 @@ void FindElementToReveal(benchmark::State& state) {
     const std::vector<SourceElement> elements = markSourcePositions(page, "").elements;
     const qint64 caret = page.size() / 2;
     for (auto _ : state)
-        benchmark::DoNotOptimize(elementToReveal(elements, caret, caret - 10, caret + 10));
+        benchmark::DoNotOptimize(placeToReveal(elements, caret, caret - 10, caret + 10));
 }
 BENCHMARK(FindElementToReveal)->Unit(benchmark::kMicrosecond);
 

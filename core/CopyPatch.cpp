@@ -27,7 +27,7 @@ const SourceElement* elementStartingAt(const std::vector<SourceElement>& element
 
 std::optional<CopyPatch> patchBetween(QByteArrayView shownText, const MarkedCopy& shown,
                                       QByteArrayView text, const MarkedCopy& copy) {
-    if (shown.hasScript || copy.hasScript || shown.base != copy.base)
+    if (shown.unpatchable || copy.unpatchable || shown.base != copy.base)
         return std::nullopt;
     const qint64 changeStart = commonStart(shownText, text);
     if (changeStart == shownText.size() && changeStart == text.size())

@@ -26,7 +26,7 @@ struct CopyPatch {
 // of `text`, when a change inside one element that is not the whole page's accounts for the
 // whole difference and that element starts and ends at the same places around it. Nothing when
 // the texts are equal, when no such element holds the change, when the copies have different
-// bases, or when either text has a script, which a fresh load runs once and a change in place
-// could run again.
+// bases, or when either copy is unpatchable (a script, which a fresh load runs once and a change
+// in place could run again, and the like).
 std::optional<CopyPatch> patchBetween(QByteArrayView shownText, const MarkedCopy& shown,
                                       QByteArrayView text, const MarkedCopy& copy);

@@ -110,25 +110,27 @@ qint64 tagEnd(QByteArrayView text, qint64 from) {
     }
 }
 
-// The value of the attribute `name` in the tag whose attributes run from `from` to `end`, or
-// nothing when the tag has no such attribute. Character references are left as written.
-std::optional<QByteArrayView> attributeValue(QByteArrayView text, qint64 from, qint64 end,
-                                             QByteArrayView name) {
+// Calls `attribute(name, value)` for each attribute of the tag whose attributes run from `from`
+// to `end`, in order, until it answers true; an attribute without a value has an empty one.
+// Character references are left as written.
+template <typename Attribute>
+void forEachAttribute(QByteArrayView text, qint64 from, qint64 end, Attribute attribute) {
     qint64 i = from;
     while (i < end) {
         while (i < end && (isSpace(text[i]) || text[i] == '/'))
             ++i;
+        if (i >= end || text[i] == '>')
+            return;
         const qint64 nameStart = i;
         ++i; // an attribute's name, whose first character may be '='
         while (i < end && !isSpace(text[i]) && text[i] != '/' && text[i] != '>' && text[i] != '=')
             ++i;
-        const bool wanted =
-            text.sliced(nameStart, i - nameStart).compare(name, Qt::CaseInsensitive) == 0;
+        const QByteArrayView name = text.sliced(nameStart, i - nameStart);
         while (i < end && isSpace(text[i]))
             ++i;
         if (i >= end || text[i] != '=') {
-            if (wanted)
-                return QByteArrayView();
+            if (attribute(name, QByteArrayView()))
+                return;
             continue;
         }
         ++i;
@@ -138,15 +140,62 @@ std::optional<QByteArrayView> attributeValue(QByteArrayView text, qint64 from, q
         if (i < end && (text[i] == '"' || text[i] == '\'')) {
             valueStart = i + 1;
             i = text.indexOf(text[i], valueStart);
+            if (i < 0)
+                i = end;
         } else {
             while (i < end && !isSpace(text[i]) && text[i] != '>')
                 ++i;
         }
-        if (wanted)
-            return text.sliced(valueStart, i - valueStart);
+        if (attribute(name, text.sliced(valueStart, i - valueStart)))
+            return;
         ++i;
     }
-    return std::nullopt;
+}
+
+// The value of the attribute `name` in the tag whose attributes run from `from` to `end`, or
+// nothing when the tag has no such attribute.
+std::optional<QByteArrayView> attributeValue(QByteArrayView text, qint64 from, qint64 end,
+                                             QByteArrayView name) {
+    std::optional<QByteArrayView> found;
+    forEachAttribute(text, from, end, [&](QByteArrayView attribute, QByteArrayView value) {
+        if (attribute.compare(name, Qt::CaseInsensitive) == 0)
+            found = value;
+        return found.has_value();
+    });
+    return found;
+}
+
+// Elements that a change made in place could run again, or could not make as a fresh load
+// makes them: scripts, frames and embedded objects, which load and run their own documents,
+// templates, whose content a contextual parse puts elsewhere, and content shown or not
+// according to scripting.
+constexpr std::string_view kUnpatchableElements[] = {
+    "script", "iframe", "frame", "frameset", "object", "embed", "applet", "template", "noscript"};
+
+// Whether a value may hold a scripted address: one that names a script scheme (blanks and
+// control characters are ignored in it, as a browser ignores them), or one with a numeric
+// reference or one of the named references that could spell one.
+bool mayBeScriptAddress(QByteArrayView value) {
+    QByteArray plain;
+    for (const char c : value)
+        if (static_cast<unsigned char>(c) > ' ')
+            plain += c;
+    plain = plain.toLower();
+    return plain.contains("script:") || plain.contains("&#") || plain.contains("&colon") ||
+           plain.contains("&tab") || plain.contains("&newline");
+}
+
+// Whether the tag's attributes make its element unpatchable: an event handler, a document of
+// its own (srcdoc), or a scripted address.
+bool unpatchableAttributes(QByteArrayView text, qint64 from, qint64 end) {
+    bool found = false;
+    forEachAttribute(text, from, end, [&](QByteArrayView name, QByteArrayView value) {
+        found = startsWithNoCase(name, 0, "on") ||
+                name.compare(QByteArrayView("srcdoc"), Qt::CaseInsensitive) == 0 ||
+                mayBeScriptAddress(value);
+        return found;
+    });
+    return found;
 }
 
 // Where the text of an element whose content is text ends: at its end tag, or the text's end.
@@ -304,9 +353,10 @@ MarkedCopy markedCopy(QByteArrayView text, QByteArrayView baseHref,
             const bool isVoid =
                 contains(kVoidElements, view(name)) ||
                 (!contains(kTextElements, view(name)) && text.sliced(0, end).endsWith("/>"));
-            copy.elements.push_back(
-                {i, text.size(), i + copyShift, 0, contains(kWholePageElements, view(name))});
-            copy.hasScript = copy.hasScript || name == "script";
+            copy.elements.push_back({i, text.size(), i + copyShift, 0,
+                                     contains(kWholePageElements, view(name)), name == "head"});
+            copy.unpatchable = copy.unpatchable || contains(kUnpatchableElements, view(name)) ||
+                               unpatchableAttributes(text, afterName, end);
             if (name == "base" && !pageBase)
                 pageBase = attributeValue(text, afterName, end, "href");
             copyUpTo(afterName);
@@ -352,32 +402,41 @@ MarkedCopy markSourcePositions(QByteArrayView text, QByteArrayView baseHref) {
     return resolved == baseHref ? copy : markedCopy(text, resolved, pageBase);
 }
 
-std::optional<qint64> elementToReveal(const std::vector<SourceElement>& elements, qint64 caret,
-                                      qint64 lineStart, qint64 lineEnd) {
+RevealPlace placeToReveal(const std::vector<SourceElement>& elements, qint64 caret,
+                          qint64 lineStart, qint64 lineEnd) {
     auto startsAfter = [](qint64 position, const SourceElement& element) {
         return position < element.start;
     };
-    // Of the elements that start at or before the caret, the last one that holds it is the
-    // innermost: any element starting later that held it would lie inside it.
-    auto holder = std::upper_bound(elements.begin(), elements.end(), caret, startsAfter);
-    while (holder != elements.begin()) {
-        --holder;
-        if (caret < holder->end) {
-            if (!holder->wholePage)
-                return holder->start;
-            break;
-        }
+    // Of the elements that start at or before the caret, those that hold it run from the
+    // innermost outwards: any element starting later that held it would lie inside it.
+    const auto before = std::upper_bound(elements.begin(), elements.end(), caret, startsAfter);
+    const SourceElement* innermost = nullptr;
+    for (auto it = before; it != elements.begin();) {
+        --it;
+        if (caret >= it->end)
+            continue;
+        if (it->head)
+            return {};
+        if (!innermost && !it->wholePage)
+            innermost = &*it;
     }
+    if (innermost)
+        return {innermost->start, innermost->start < lineStart && innermost->end - 1 <= lineEnd};
     auto onLine = std::lower_bound(
         elements.begin(), elements.end(), lineStart,
         [](const SourceElement& element, qint64 position) { return element.start < position; });
     for (auto it = onLine; it != elements.end() && it->start <= lineEnd; ++it)
         if (!it->wholePage)
-            return it->start;
+            return {it->start, false};
+    // The head's elements are not drawn: a caret after them and before any other is at the top.
+    const auto head = std::find_if(elements.begin(), onLine,
+                                   [](const SourceElement& element) { return element.head; });
     for (auto it = onLine; it != elements.begin();) {
         --it;
+        if (head != onLine && it->start > head->start && it->start < head->end)
+            return {};
         if (!it->wholePage)
-            return it->start;
+            return {it->start, true};
     }
-    return std::nullopt;
+    return {};
 }

@@ -23,14 +23,18 @@ struct SourceElement {
     qint64 copyEnd = 0;
     // <html>, <head> or <body>: as tall as the page, or not drawn; no place to bring into view.
     bool wholePage = false;
+    // <head>, whose content is not drawn.
+    bool head = false;
 };
 
 // The copy to load and the elements it marks, in the order of their start tags.
 struct MarkedCopy {
     QByteArray html;
     std::vector<SourceElement> elements;
-    // Whether the text has a script element, whose script a change made in place would run again.
-    bool hasScript = false;
+    // Whether the text has something that a change made in place could run again or could not
+    // make as a fresh load makes it: a script, an event handler attribute, a javascript:
+    // address, a frame or an embedded object, a template, or content that depends on scripting.
+    bool unpatchable = false;
     // The address of the base element put in, if any.
     QByteArray base;
 };
@@ -42,9 +46,20 @@ struct MarkedCopy {
 // alone; so is an unfinished tag at the end of the text, which a browser drops as well.
 MarkedCopy markSourcePositions(QByteArrayView text, QByteArrayView baseHref);
 
-// The start of the element to bring into view for a caret at `caret` on a line running from
-// `lineStart` to `lineEnd`: the innermost element that holds the caret, unless it is a whole-page
-// element or there is none; then the first element that starts on the caret's line, else the
-// nearest one that starts before the line. Nothing when the text has no such element.
-std::optional<qint64> elementToReveal(const std::vector<SourceElement>& elements, qint64 caret,
-                                      qint64 lineStart, qint64 lineEnd);
+// Where the preview goes for a caret: the element that starts at `element` (its bottom edge
+// when `bottom`), or the top of the page when `element` is negative.
+struct RevealPlace {
+    qint64 element = -1;
+    bool bottom = false;
+    bool operator==(const RevealPlace& other) const {
+        return element == other.element && bottom == other.bottom;
+    }
+};
+
+// Where to bring the preview for a caret at `caret` on a line running from `lineStart` to
+// `lineEnd`: the innermost element that holds the caret unless it is a whole-page element, its
+// bottom when the caret is on the line where it ends and it starts on an earlier one; else the
+// first element that starts on the caret's line; else the bottom of the nearest one that starts
+// before the line. The top of the page for a caret in the head or before every element.
+RevealPlace placeToReveal(const std::vector<SourceElement>& elements, qint64 caret,
+                          qint64 lineStart, qint64 lineEnd);

@@ -1,12 +1,13 @@
 #include "LiveWebBrowser.h"
 
 #include "LiveCopyScheme.h"
+#include "LivePageCall.h"
 #include "PreviewPage.h"
+#include "RendererWatch.h"
 
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QTimer>
-#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -22,102 +23,12 @@ namespace {
 constexpr quint32 kOwnWorld = QWebEngineScript::ApplicationWorld;
 constexpr quint32 kPageWorld = QWebEngineScript::MainWorld;
 
-// How often a loaded copy is asked whether it has been drawn, and for how long at most.
-constexpr std::chrono::milliseconds kDrawnPollInterval{16};
-constexpr int kDrawnPollsAtMost = 30;
+// How often the copy loading behind is asked how it gets on, and how long a question may stay
+// unanswered before it is asked again (an answer may be lost when the page changes documents).
+constexpr std::chrono::milliseconds kAskInterval{16};
+constexpr qint64 kAskAgainMs = 500;
 
-// Scrolls to the offset, then notes when the page has been drawn there: two animation frames on.
-// Until the copy comes forward its place is checked again on each poll, and taken again if the
-// page moved it (a late layout, a script, the engine's own restoring); an offset beyond the end
-// of a copy that has grown shorter is taken as its end.
-const char kPlace[] = R"(
-window.pagequillPlace = {x: %1, y: %2};
-window.pagequillPlaced = function () {
-    var place = window.pagequillPlace, page = document.scrollingElement || document.documentElement;
-    var x = Math.min(place.x, Math.max(0, page.scrollWidth - page.clientWidth));
-    var y = Math.min(place.y, Math.max(0, page.scrollHeight - page.clientHeight));
-    if (Math.abs(window.scrollX - x) >= 1 || Math.abs(window.scrollY - y) >= 1) {
-        window.scrollTo(place.x, place.y);
-        window.pagequillDrawn = false;
-    }
-    if (window.pagequillDrawn === false) {
-        window.pagequillDrawn = null;
-        requestAnimationFrame(function () {
-            requestAnimationFrame(function () { window.pagequillDrawn = true; });
-        });
-    }
-    return window.pagequillDrawn === true ? [window.scrollX, window.scrollY] : null;
-};
-window.pagequillDrawn = false;
-window.pagequillPlaced();)";
-
-// Answers the place where the copy has been drawn, or null while it is not yet drawn at its own.
-const char kPlaced[] = "window.pagequillPlaced ? window.pagequillPlaced() : null";
-
-// Replaces the element marked with an offset by the element that new markup makes, parsed where
-// the old one stood, and moves the later marks; the page keeps its scroll offset, which the
-// browser would otherwise move to keep the content in view. The markup comes as Base64 of its
-// bytes, read in the page's own encoding. Answers false, and changes nothing, unless the element
-// is found and the markup makes one element with the same mark.
-const char kPatch[] = R"((function (mark, at, markup, from, shift) {
-    var old = document.querySelector('[' + mark + '="' + at + '"]');
-    if (!old || !old.parentNode)
-        return false;
-    var bytes = Uint8Array.from(atob(markup), function (c) { return c.charCodeAt(0); });
-    var range = document.createRange();
-    range.selectNode(old);
-    var fresh = range.createContextualFragment(
-        new TextDecoder(document.characterSet).decode(bytes));
-    var element = fresh.firstChild;
-    if (fresh.childNodes.length !== 1 || element.nodeType !== Node.ELEMENT_NODE ||
-        element.getAttribute(mark) !== String(at))
-        return false;
-    if (shift !== 0) {
-        var all = document.querySelectorAll('[' + mark + ']');
-        for (var i = 0; i < all.length; ++i) {
-            var value = Number(all[i].getAttribute(mark));
-            if (value >= from)
-                all[i].setAttribute(mark, value + shift);
-        }
-    }
-    var x = window.scrollX, y = window.scrollY;
-    old.parentNode.replaceChild(fresh, old);
-    window.scrollTo(x, y);
-    return true;
-})('%1', %2, '%3', %4, %5))";
-
-// Brings the drawn element marked with an offset, else the drawn one marked with the nearest
-// offset before it, into view a third from the top unless its top is already in view.
-const char kReveal[] = R"((function (mark, offset) {
-    function drawn(e) {
-        return e && e.getClientRects().length > 0 && !/^(HTML|HEAD|BODY)$/.test(e.tagName);
-    }
-    var found = document.querySelector('[' + mark + '="' + offset + '"]');
-    if (!drawn(found)) {
-        found = null;
-        var best = -1, all = document.querySelectorAll('[' + mark + ']');
-        for (var i = 0; i < all.length; ++i) {
-            var at = Number(all[i].getAttribute(mark));
-            if (at <= offset && at > best && drawn(all[i])) {
-                best = at;
-                found = all[i];
-            }
-        }
-    }
-    if (!found)
-        return;
-    var box = found.getBoundingClientRect(), height = window.innerHeight;
-    if (box.top >= 0 && box.top < height && (box.bottom <= height || box.height > height))
-        return;
-    window.scrollTo(window.scrollX, window.scrollY + box.top - height / 3);
-})('%1', %2))";
-
-// The source offset of the innermost marked element at a point of the view, or -1.
-const char kSourceAt[] = R"((function (mark, x, y) {
-    var e = document.elementFromPoint(x, y);
-    e = e && e.closest('[' + mark + ']');
-    return e ? Number(e.getAttribute(mark)) : -1;
-})('%1', %2, %3))";
+const QUrl kBlank(QStringLiteral("about:blank"));
 
 } // namespace
 
@@ -125,6 +36,8 @@ LiveWebBrowser::LiveWebBrowser(QWidget* parent, const QByteArray& sourceMark)
     : LivePreviewBrowser(parent), m_sourceMark(sourceMark) {
     for (Layer& layer : m_layers)
         makeLayer(layer);
+    m_askLoading.setInterval(kAskInterval);
+    connect(&m_askLoading, &QTimer::timeout, this, &LiveWebBrowser::askHowLoadingGoes);
 }
 
 // The views go first, with their windows, before the containers that embed those windows.
@@ -139,23 +52,16 @@ void LiveWebBrowser::makeLayer(Layer& layer) {
     auto* page = new PreviewPage(layer.view.get());
     layer.view->setPage(page);
     LiveCopyScheme::of(*page->profile());
+    layer.watch = new RendererWatch(page);
     connect(page, &QWebEnginePage::renderProcessTerminated, this, [this, &layer] {
         layer.rendererEnded = true;
-        if (&layer == &front())
-            answerPatch(false);
+        if (&layer == &front() && m_shownEnded && !m_ending)
+            m_shownEnded();
     });
-    // Told by address, so that the end of another load (the blank page that an unseen view
-    // rests on, a page the copy's script goes to) is never taken for the copy's.
-    connect(page, &QWebEnginePage::loadingChanged, this,
-            [this, &layer](const QWebEngineLoadingInfo& loading) {
-                if (loading.status() != QWebEngineLoadingInfo::LoadStartedStatus &&
-                    loading.url() == layer.copy)
-                    placeLoaded(layer);
-            });
     // A window of its own, embedded, as the "Viewing" page's view has. It is made only once the
     // view holds the engine's drawing surface, which its first address makes, so that it is
     // made for OpenGL at once: a window replaced later leaves its container pointing at nothing.
-    layer.view->setUrl(QUrl(QStringLiteral("about:blank")));
+    layer.view->setUrl(kBlank);
     layer.view->winId();
     layer.container = createWindowContainer(layer.view->windowHandle(), this);
     layer.container->setGeometry(rect());
@@ -166,130 +72,145 @@ void LiveWebBrowser::makeLayer(Layer& layer) {
         child->installEventFilter(this);
 }
 
-void LiveWebBrowser::showHtml(const QByteArray& html) {
-    if (m_loading)
-        m_waiting = html;
-    else
-        load(html);
+// Through the layer's watch: a renderer that does not answer is ended, and the page shown again
+// in a fresh one.
+void LiveWebBrowser::showInLayer(Layer& layer, const QUrl& url) {
+    QWebEngineView* view = layer.view.get();
+    layer.rendererEnded = false;
+    layer.watch->load([view, url] { view->setUrl(url); });
 }
 
-void LiveWebBrowser::load(const QByteArray& html) {
+// The copy a layer shows is no longer served, and the page lets go of it: its scripts would go
+// on running unseen.
+void LiveWebBrowser::letGo(Layer& layer) {
+    LiveCopyScheme::of(*layer.view->page()->profile()).withdraw(layer.copy);
+    layer.copy = QUrl();
+    showInLayer(layer, kBlank);
+}
+
+void LiveWebBrowser::loadBehind(quint64 copy, const QByteArray& html) {
     Layer& loading = back();
     LiveCopyScheme& copies = LiveCopyScheme::of(*loading.view->page()->profile());
     copies.withdraw(loading.copy);
     loading.copy = copies.publish(html);
-    loading.rendererEnded = false;
-    m_loading = true;
-    loading.view->setUrl(loading.copy);
+    m_loading = copy;
+    m_asked.invalidate();
+    showInLayer(loading, loading.copy);
+    m_askLoading.start();
 }
 
-void LiveWebBrowser::placeLoaded(Layer& layer) {
-    // A copy whose load stopped or failed in part is shown as far as it got.
-    if (!m_loading || &layer != &back())
+// One question at a time, unless its answer is long overdue.
+void LiveWebBrowser::askHowLoadingGoes() {
+    if (m_asked.isValid() && m_asked.elapsed() < kAskAgainMs)
         return;
+    m_asked.start();
     const QPointF place =
         front().copy.isEmpty() ? QPointF() : front().view->page()->scrollPosition();
-    layer.view->page()->runJavaScript(QString::fromLatin1(kPlace).arg(place.x()).arg(place.y()),
-                                      kOwnWorld);
-    bringForwardOnceDrawn(0);
-}
-
-void LiveWebBrowser::bringForwardOnceDrawn(int polls) {
+    const QString call =
+        livePageCall("placed", {back().copy.toString(QUrl::FullyEncoded), place.x(), place.y()});
     QPointer<LiveWebBrowser> self(this);
-    back().view->page()->runJavaScript(
-        QString::fromLatin1(kPlaced), kOwnWorld, [self, polls](const QVariant& placed) {
-            if (!self || !self->m_loading)
-                return;
-            if (self->drawnAt(placed) || polls >= kDrawnPollsAtMost)
-                self->bringForward();
-            else
-                QTimer::singleShot(kDrawnPollInterval, self,
-                                   [self, polls] { self->bringForwardOnceDrawn(polls + 1); });
-        });
+    back().view->page()->runJavaScript(call, kOwnWorld,
+                                       [self, copy = m_loading](const QVariant& answer) {
+                                           if (self)
+                                               self->answerHowLoadingGoes(copy, answer);
+                                       });
 }
 
-// Whether the copy loading has been drawn at its place, and the view has heard of that place,
-// which it learns a moment after the page, so that the copy comes forward where the shown one is.
-bool LiveWebBrowser::drawnAt(const QVariant& placed) {
-    const QVariantList place = placed.toList();
-    if (place.size() != 2)
-        return false;
-    const QPointF known = back().view->page()->scrollPosition();
-    return qAbs(known.x() - place[0].toDouble()) < 1 && qAbs(known.y() - place[1].toDouble()) < 1;
+void LiveWebBrowser::answerHowLoadingGoes(quint64 copy, const QVariant& answer) {
+    if (copy != m_loading || m_ending)
+        return; // about a copy since brought forward, dropped or replaced
+    m_asked.invalidate();
+    if (!answer.isValid() || !m_progress)
+        return;
+    const QVariantList place = answer.toList();
+    if (answer.typeId() == QMetaType::QString) {
+        // Until the copy's own document answers, its renderer may still be starting.
+        if (answer.toString() == QLatin1String("loading"))
+            m_progress(copy, LoadProgress::Answering);
+    } else if (place.size() != 2) {
+        m_progress(copy, LoadProgress::Read);
+    } else {
+        // The view hears of the place a moment after the page: the copy comes forward once both
+        // have it, so that it comes where the shown one is.
+        const QPointF known = back().view->page()->scrollPosition();
+        const bool drawn =
+            qAbs(known.x() - place[0].toDouble()) < 1 && qAbs(known.y() - place[1].toDouble()) < 1;
+        m_progress(copy, drawn ? LoadProgress::Drawn : LoadProgress::Read);
+    }
 }
 
 void LiveWebBrowser::bringForward() {
+    m_askLoading.stop();
+    m_loading = 0;
     back().container->raise();
     Layer& previous = front();
     m_front = 1 - m_front;
     // Named by their places, for whoever looks at the window's widgets.
     front().view->setObjectName(QStringLiteral("LivePreviewShown"));
     previous.view->setObjectName(QStringLiteral("LivePreviewLoading"));
-    // The copy no longer shown lets go of its page, whose scripts would go on running unseen.
-    LiveCopyScheme::of(*previous.view->page()->profile()).withdraw(previous.copy);
-    previous.copy = QUrl();
-    previous.view->setUrl(QUrl(QStringLiteral("about:blank")));
-    m_loading = false;
-    if (m_waiting)
-        load(*std::exchange(m_waiting, std::nullopt));
-    else if (m_shown)
-        m_shown();
+    letGo(previous);
 }
 
-void LiveWebBrowser::patchShown(qint64 element, const QByteArray& html, qint64 shiftFrom,
-                                qint64 shift, std::function<void(bool)> done) {
-    if (m_loading || front().copy.isEmpty() || front().rendererEnded || m_patchDone) {
-        done(false);
+void LiveWebBrowser::dropLoading() {
+    m_askLoading.stop();
+    m_loading = 0;
+    letGo(back());
+}
+
+void LiveWebBrowser::patchShown(quint64 copy, qint64 element, const QByteArray& html,
+                                qint64 shiftFrom, qint64 shift) {
+    if (front().copy.isEmpty() || front().rendererEnded) {
+        QMetaObject::invokeMethod(
+            this, [this, copy] { answerPatched(copy, false); }, Qt::QueuedConnection);
         return;
     }
-    m_patchDone = std::move(done);
+    const QString call =
+        livePageCall("patch", {QString::fromLatin1(m_sourceMark), element,
+                               QString::fromLatin1(html.toBase64()), shiftFrom, shift});
     QPointer<LiveWebBrowser> self(this);
-    front().view->page()->runJavaScript(QString::fromLatin1(kPatch)
-                                            .arg(QString::fromLatin1(m_sourceMark))
-                                            .arg(element)
-                                            .arg(QString::fromLatin1(html.toBase64()))
-                                            .arg(shiftFrom)
-                                            .arg(shift),
-                                        kPageWorld, [self](const QVariant& made) {
-                                            if (self)
-                                                self->answerPatch(made.toBool());
-                                        });
+    front().view->page()->runJavaScript(call, kPageWorld, [self, copy](const QVariant& made) {
+        if (self)
+            self->answerPatched(copy, made.toBool());
+    });
 }
 
-// Answered once: by the page, or with a no when its renderer ends first. A browser being
-// destroyed answers no one.
-void LiveWebBrowser::answerPatch(bool made) {
-    if (m_patchDone && !m_ending)
-        std::exchange(m_patchDone, nullptr)(made);
+void LiveWebBrowser::answerPatched(quint64 copy, bool made) {
+    if (m_patched && !m_ending)
+        m_patched(copy, made);
 }
 
-void LiveWebBrowser::revealSource(qint64 offset) {
+void LiveWebBrowser::revealSource(qint64 offset, bool bottom) {
     if (front().copy.isEmpty())
         return;
     front().view->page()->runJavaScript(
-        QString::fromLatin1(kReveal).arg(QString::fromLatin1(m_sourceMark)).arg(offset),
-        kPageWorld);
+        livePageCall("reveal", {QString::fromLatin1(m_sourceMark), offset, bottom}), kPageWorld);
 }
 
 void LiveWebBrowser::chooseSourceAt(QWebEngineView& view, QPointF point) {
     QPointer<LiveWebBrowser> self(this);
-    view.page()->runJavaScript(QString::fromLatin1(kSourceAt)
-                                   .arg(QString::fromLatin1(m_sourceMark))
-                                   .arg(point.x())
-                                   .arg(point.y()),
-                               kPageWorld, [self](const QVariant& offset) {
-                                   const qint64 source = offset.toLongLong();
-                                   if (self && self->m_sourceChosen && source >= 0)
-                                       self->m_sourceChosen(source);
-                               });
+    view.page()->runJavaScript(
+        livePageCall("sourceAt", {QString::fromLatin1(m_sourceMark), point.x(), point.y()}),
+        kPageWorld, [self](const QVariant& offset) {
+            const qint64 source = offset.toLongLong();
+            if (self && self->m_sourceChosen && source >= 0)
+                self->m_sourceChosen(source);
+        });
 }
 
 void LiveWebBrowser::setSourceChosenHandler(std::function<void(qint64)> chosen) {
     m_sourceChosen = std::move(chosen);
 }
 
-void LiveWebBrowser::setShownHandler(std::function<void()> shown) {
-    m_shown = std::move(shown);
+void LiveWebBrowser::setProgressHandler(std::function<void(quint64, LoadProgress)> progress) {
+    m_progress = std::move(progress);
+}
+
+void LiveWebBrowser::setPatchedHandler(std::function<void(quint64, bool)> patched) {
+    m_patched = std::move(patched);
+}
+
+void LiveWebBrowser::setShownEndedHandler(std::function<void()> ended) {
+    m_shownEnded = std::move(ended);
 }
 
 void LiveWebBrowser::resizeEvent(QResizeEvent* event) {

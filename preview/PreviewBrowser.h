@@ -21,32 +21,46 @@ public:
 
 // The browser of the preview beside the editor: it shows copies of the document that exist only
 // in memory, each start tag of which carries its source offset in the attribute that the program
-// marks it with, and it finds elements by those offsets.
+// marks it with, and it finds elements by those offsets. Each copy has a number, which every
+// answer about it carries; the browser decides nothing about which copy to show when.
 class LivePreviewBrowser : public QWidget {
 public:
     using QWidget::QWidget;
 
-    // Loads `html` in place of the copy shown, without waiting. The copy shown stays on screen
-    // until the new one is drawn at the same scroll offset. While a copy loads, the latest one
-    // given after it waits, and loads next; any others are dropped.
-    virtual void showHtml(const QByteArray& html) = 0;
+    // How a copy loading behind the one on screen is getting on.
+    enum class LoadProgress {
+        Answering, // its document is still being read, and its own renderer answers
+        Read,      // its document is read: it is being drawn at the place of the copy on screen
+        Drawn,     // it has been drawn there
+    };
 
-    // Changes the copy on screen in place, at its scroll offset: the element marked `element`
-    // gives way to `html` (the bytes of its new markup, marked), and the marks at or after
-    // `shiftFrom` move by `shift`. `done` tells whether the change was made; when it was not,
-    // the page is left as it was. Only for a copy on screen with no other loading.
-    virtual void patchShown(qint64 element, const QByteArray& html, qint64 shiftFrom, qint64 shift,
-                            std::function<void(bool)> done) = 0;
+    // Loads `html`, copy number `copy`, behind the copy on screen, in place of any copy loading
+    // there, and reports how it gets on to the progress handler until it is brought forward or
+    // dropped.
+    virtual void loadBehind(quint64 copy, const QByteArray& html) = 0;
+    // Shows the copy loaded behind in front, as far as it got.
+    virtual void bringForward() = 0;
+    // Lets go of the copy loading behind; its renderer is ended if it does not answer.
+    virtual void dropLoading() = 0;
+
+    // Changes the copy on screen in place, at its scroll offset, making it copy number `copy`:
+    // the element marked `element` gives way to `html` (the bytes of its new markup, marked),
+    // and the marks at or after `shiftFrom` move by `shift`. The patched handler tells whether
+    // the change was made; when it was not, the page is left as it was.
+    virtual void patchShown(quint64 copy, qint64 element, const QByteArray& html, qint64 shiftFrom,
+                            qint64 shift) = 0;
 
     // Brings the drawn element marked with `offset`, else the drawn element with the nearest
-    // offset before it, into view about a third from the top, unless it is already in view.
-    virtual void revealSource(qint64 offset) = 0;
+    // offset before it, into view about a third from the top, unless it is already in view;
+    // with `bottom`, its bottom edge rather than its top. A negative offset goes to the top.
+    virtual void revealSource(qint64 offset, bool bottom) = 0;
 
     // `chosen` is called with the source offset of the element double-clicked in the page.
     virtual void setSourceChosenHandler(std::function<void(qint64)> chosen) = 0;
-
-    // `shown` is called each time the latest copy given to showHtml is on screen.
-    virtual void setShownHandler(std::function<void()> shown) = 0;
+    virtual void setProgressHandler(std::function<void(quint64, LoadProgress)> progress) = 0;
+    virtual void setPatchedHandler(std::function<void(quint64, bool)> patched) = 0;
+    // `ended` is called when the renderer of the copy on screen ends.
+    virtual void setShownEndedHandler(std::function<void()> ended) = 0;
 };
 
 // What the preview module offers: it makes the browsers. A change to this file or to the

@@ -19,6 +19,18 @@ namespace {
 constexpr std::chrono::milliseconds kTypingPause{150};
 constexpr std::chrono::milliseconds kLongestWait{1000};
 
+LiveRefreshSchedule::Progress loadProgress(LivePreviewBrowser::LoadProgress progress) {
+    switch (progress) {
+    case LivePreviewBrowser::LoadProgress::Answering:
+        return LiveRefreshSchedule::Progress::Answering;
+    case LivePreviewBrowser::LoadProgress::Read:
+        return LiveRefreshSchedule::Progress::Read;
+    case LivePreviewBrowser::LoadProgress::Drawn:
+        break;
+    }
+    return LiveRefreshSchedule::Progress::Drawn;
+}
+
 } // namespace
 
 SidePreview::SidePreview(QWidget* parent)
@@ -31,6 +43,10 @@ SidePreview::SidePreview(QWidget* parent)
     }
     m_pause.setInterval(kTypingPause);
     m_longest.setInterval(kLongestWait);
+    m_clock.start();
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this,
+            [this] { carryOut(m_schedule.timeReached(now())); });
 }
 
 SidePreview::~SidePreview() = default;
@@ -44,7 +60,13 @@ void SidePreview::setOn(bool on) {
     if (on && !m_browser) {
         m_browser = PreviewModule::createLiveBrowser(m_moduleFile, this, kSourceMarkAttribute);
         layout()->addWidget(m_browser);
-        m_browser->setShownHandler([this] { copyShown(); });
+        m_browser->setProgressHandler(
+            [this](quint64 copy, LivePreviewBrowser::LoadProgress progress) {
+                carryOut(m_schedule.loading(now(), copy, loadProgress(progress)));
+            });
+        m_browser->setPatchedHandler(
+            [this](quint64 copy, bool made) { carryOut(m_schedule.patched(now(), copy, made)); });
+        m_browser->setShownEndedHandler([this] { carryOut(m_schedule.shownRendererEnded(now())); });
         m_browser->setSourceChosenHandler([this](qint64 offset) { placeCaretAt(offset); });
         watchEditor();
     }
@@ -91,73 +113,85 @@ void SidePreview::textChanged() {
 void SidePreview::refresh() {
     m_pause.stop();
     m_longest.stop();
-    // While a copy is made, loads or changes, the text waits for it to be shown: one refresh at
-    // a time.
-    if (!m_browser || !isVisible() || m_copy == Copy::Making || m_copy == Copy::Loading ||
-        m_copy == Copy::Patching)
+    if (!m_browser || !isVisible())
         return;
     m_textChanged = false;
-    const bool patchable = m_copy == Copy::Shown;
-    m_copy = Copy::Making;
+    // The same text with the same base as the latest copy asked for: nothing to do.
+    if (m_editor->documentText() == m_wantedText && baseHref() == m_wantedBase) {
+        if (m_schedule.state() == LiveRefreshSchedule::State::Idle)
+            m_inStep = true;
+        return;
+    }
+    carryOut(m_schedule.refresh(now()));
+}
+
+void SidePreview::makeCopy(quint64 number, bool patchable) {
+    m_making = number;
+    m_wantedText = m_editor->documentText().toByteArray();
+    m_wantedBase = baseHref();
     // Marking a page of megabytes takes a good part of a second: it is done away from the
     // window, which goes on taking keys.
-    QThreadPool::globalInstance()->start(
-        [self = QPointer<SidePreview>(this), shownText = m_latestText, shown = m_latest, patchable,
-         text = m_editor->documentText().toByteArray(), base = baseHref()]() mutable {
-            MarkedCopy copy = markSourcePositions(text, base);
-            std::optional<CopyPatch> patch =
-                patchable ? patchBetween(shownText, shown, text, copy) : std::nullopt;
-            QMetaObject::invokeMethod(qApp, [self, text = std::move(text), copy = std::move(copy),
-                                             patch = std::move(patch)]() mutable {
-                if (self)
-                    self->copyMade(std::move(text), std::move(copy), patch);
-            });
+    QThreadPool::globalInstance()->start([self = QPointer<SidePreview>(this), number,
+                                          shown = patchable ? m_shown : Copy(), text = m_wantedText,
+                                          base = m_wantedBase, patchable]() mutable {
+        Copy copy{text, markSourcePositions(text, base), std::nullopt};
+        if (patchable)
+            copy.patch = patchBetween(shown.text, shown.marked, text, copy.marked);
+        QMetaObject::invokeMethod(qApp, [self, number, copy = std::move(copy)]() mutable {
+            if (self)
+                self->copyMade(number, std::move(copy));
         });
+    });
 }
 
-void SidePreview::copyMade(QByteArray text, MarkedCopy copy,
-                           const std::optional<CopyPatch>& patch) {
-    m_latestText = std::move(text);
-    m_latest = std::move(copy);
-    if (!m_browser || !isVisible()) {
-        m_copy = Copy::None; // made again when shown
-        m_textChanged = true;
-        return;
+void SidePreview::copyMade(quint64 number, Copy copy) {
+    if (number != m_making)
+        return; // made for a copy given up since
+    m_made = std::move(copy);
+    carryOut(m_schedule.made(now(), number, m_made.marked.html.size(), m_made.patch.has_value()));
+}
+
+void SidePreview::carryOut(const LiveRefreshSchedule::Orders& orders) {
+    using Order = LiveRefreshSchedule::Order;
+    for (const Order& order : orders) {
+        switch (order.kind) {
+        case Order::MakeCopy:
+            makeCopy(order.copy, order.patchable);
+            break;
+        case Order::Load:
+            m_browser->loadBehind(order.copy, m_made.marked.html);
+            break;
+        case Order::Patch:
+            m_browser->patchShown(order.copy, m_made.patch->element, m_made.patch->html,
+                                  m_made.patch->shiftFrom, m_made.patch->shift);
+            break;
+        case Order::BringForward:
+            m_browser->bringForward();
+            shown();
+            break;
+        case Order::Patched:
+            shown();
+            break;
+        case Order::DropLoading:
+            m_browser->dropLoading();
+            break;
+        }
     }
-    if (!patch) {
-        load();
-        return;
-    }
-    m_copy = Copy::Patching;
-    QPointer<SidePreview> self(this);
-    m_browser->patchShown(patch->element, patch->html, patch->shiftFrom, patch->shift,
-                          [self](bool made) {
-                              if (self)
-                                  self->patched(made);
-                          });
-}
-
-void SidePreview::load() {
-    m_copy = Copy::Loading;
-    m_browser->showHtml(m_latest.html);
-}
-
-void SidePreview::patched(bool made) {
-    if (made)
-        copyShown();
+    if (const std::optional<LiveRefreshSchedule::Time> deadline = m_schedule.deadline())
+        m_deadline.start(std::max<qint64>(0, (*deadline - now()).count()));
     else
-        load(); // the page was not as the program left it (its own script changed it)
+        m_deadline.stop();
 }
 
-void SidePreview::copyShown() {
-    m_copy = Copy::Shown;
-    if (m_textChanged) {
-        refresh(); // typed on while the copy loaded or changed
-        return;
-    }
-    m_inStep = true;
-    if (std::exchange(m_revealWhenInStep, false))
+void SidePreview::shown() {
+    m_shown = m_made;
+    m_inStep = !m_textChanged && m_schedule.state() == LiveRefreshSchedule::State::Idle;
+    if (m_inStep && std::exchange(m_revealWhenInStep, false))
         revealCaret();
+}
+
+LiveRefreshSchedule::Time SidePreview::now() const {
+    return LiveRefreshSchedule::Time(m_clock.elapsed());
 }
 
 void SidePreview::caretMoved() {
@@ -177,9 +211,8 @@ void SidePreview::revealCaret() {
                                                      static_cast<unsigned long>(line));
     const qint64 lineEnd = m_editor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
                                                    static_cast<unsigned long>(line));
-    if (const std::optional<qint64> element =
-            elementToReveal(m_latest.elements, caret, lineStart, lineEnd))
-        m_browser->revealSource(*element);
+    const RevealPlace place = placeToReveal(m_shown.marked.elements, caret, lineStart, lineEnd);
+    m_browser->revealSource(place.element, place.bottom);
 }
 
 void SidePreview::placeCaretAt(qint64 offset) {

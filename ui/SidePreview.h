@@ -1,10 +1,12 @@
 #pragma once
 
 #include "CopyPatch.h"
+#include "LiveRefreshSchedule.h"
 #include "SourceMarks.h"
 
 #include <QByteArray>
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -44,13 +46,21 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A copy of the text, with the change in place that turns the copy on screen into it.
+    struct Copy {
+        QByteArray text;
+        MarkedCopy marked;
+        std::optional<CopyPatch> patch;
+    };
+
     void watchEditor();
     void textChanged();
     void refresh();
-    void copyMade(QByteArray text, MarkedCopy copy, const std::optional<CopyPatch>& patch);
-    void load();
-    void patched(bool made);
-    void copyShown();
+    void makeCopy(quint64 number, bool patchable);
+    void copyMade(quint64 number, Copy copy);
+    void carryOut(const LiveRefreshSchedule::Orders& orders);
+    void shown();
+    LiveRefreshSchedule::Time now() const;
     void caretMoved();
     void revealCaret();
     void placeCaretAt(qint64 offset);
@@ -63,16 +73,21 @@ private:
     // A refresh comes once typing pauses, and at least once a second while it goes on.
     QTimer m_pause;
     QTimer m_longest;
-    // The text changed since the last copy was made.
+    // The text changed since the last refresh.
     bool m_textChanged = true;
     // The page on screen is the latest copy of the text, so its marks match the caret.
     bool m_inStep = false;
     // The caret moved while the page was behind the text: follow it once the page catches up.
     bool m_revealWhenInStep = false;
-    // The latest copy given to the browser, and the text it was made from.
-    MarkedCopy m_latest;
-    QByteArray m_latestText;
-    // Where the latest copy is: a change can be made in place only to a copy on screen.
-    enum class Copy { None, Making, Loading, Patching, Shown };
-    Copy m_copy = Copy::None;
+    LiveRefreshSchedule m_schedule;
+    QElapsedTimer m_clock;
+    // Runs out at the schedule's deadline.
+    QTimer m_deadline;
+    // The text and base of the latest copy asked for: the same again needs no copy.
+    QByteArray m_wantedText;
+    QByteArray m_wantedBase;
+    // The number of the copy being made, the latest one made, and the one on screen.
+    quint64 m_making = 0;
+    Copy m_made;
+    Copy m_shown;
 };

@@ -108,18 +108,22 @@ TEST(ElementSpanTest, KnowsTheWholePageElements) {
 
 // A page with an element per line, a blank line, and a line holding two elements.
 const QByteArray kPage = "<html>\r\n"
+                         "<head><title>T</title>\r\n</head>\r\n"
                          "<body>\r\n"
                          "<h1>Title</h1>\r\n"
                          "<p>one <b>two</b></p>\r\n"
                          "\r\n"
                          "text <i>three</i> <u>four</u>\r\n"
+                         "<div>long\r\nlong\r\nlong end</div>\r\n"
+                         "after\r\n"
                          "</body></html>";
 
 struct RevealCase {
     const char* what;
     const char* caretBefore; // the caret stands just before the first occurrence of this
     int caretShift;          // and this many characters further on
-    const char* revealed;    // the start tag of the element to reveal, or "" for none
+    const char* revealed;    // the start tag of the element to reveal, or "" for the top
+    bool bottom = false;     // its bottom edge
 };
 
 class RevealTest : public testing::TestWithParam<RevealCase> {};
@@ -131,12 +135,10 @@ TEST_P(RevealTest, RevealsTheElementThatHoldsTheCaretElseOneOnItsLine) {
     qint64 lineEnd = kPage.indexOf("\r\n", caret);
     if (lineEnd < 0)
         lineEnd = kPage.size();
-    const std::optional<qint64> revealed =
-        elementToReveal(markSourcePositions(kPage, "").elements, caret, lineStart, lineEnd);
-    if (*c.revealed == '\0')
-        EXPECT_EQ(revealed, std::nullopt);
-    else
-        EXPECT_EQ(revealed, kPage.indexOf(c.revealed));
+    const RevealPlace place =
+        placeToReveal(markSourcePositions(kPage, "").elements, caret, lineStart, lineEnd);
+    EXPECT_EQ(place.element, *c.revealed == '\0' ? -1 : kPage.indexOf(c.revealed));
+    EXPECT_EQ(place.bottom, c.bottom);
 }
 
 const RevealCase kRevealCases[] = {
@@ -147,9 +149,14 @@ const RevealCase kRevealCases[] = {
     {"inside an end tag", "</h1>", 2, "<h1>"},
     {"after an end tag, held by the body: the line's first element", "</h1>", 5, "<h1>"},
     {"between elements on a line: its first", "text", 0, "<i>"},
-    {"on a blank line: the nearest element before it", "\r\n\r\n", 2, "<b>"},
-    {"inside the body's start tag: the nearest before is html, none", "<body>", 1, ""},
-    {"on the html element's line", "<html>", 0, ""},
+    {"on a blank line: the bottom of the nearest element before it", "\r\n\r\n", 2, "<b>", true},
+    {"inside the body's start tag: the nearest before is in the head, the top", "<body>", 1, ""},
+    {"on the html element's line: before every element, the top", "<html>", 0, ""},
+    {"in the head's title: the top", "T<", 0, ""},
+    {"in the head after its title: the top", "</head>", 0, ""},
+    {"on a long element's first line: its top", "long", 2, "<div>"},
+    {"at the end of a long element: its bottom", "end</div>", 0, "<div>", true},
+    {"after the last element: its bottom", "after", 0, "<div>", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Carets, RevealTest, testing::ValuesIn(kRevealCases));

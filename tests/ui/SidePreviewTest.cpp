@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -276,9 +277,14 @@ TEST_F(SidePreviewTest, ChangeInsideAnElementIsMadeInThePageOnScreenAtItsOffset)
     // A paragraph far above the caret grows by several lines, the caret staying in its own;
     // then a key typed in the title, which is not drawn and moves nothing.
     const QByteArray words = QByteArray(" and more words").repeated(40);
+    const double height = previewPage(view)->property("contentsSize").toSizeF().height();
     memo()->insertText(page.indexOf("Paragraph 2<") + 11, words, caret + words.size());
     memo()->update();
-    QTest::qWait(400);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return previewPage(view)->property("contentsSize").toSizeF().height() > height + 50;
+        },
+        kLoadTimeout));
     typeAt(page.indexOf("</title>"), "x");
     waitForTitle(QStringLiteral("tallx"));
     EXPECT_EQ(liveView(), view);
@@ -326,6 +332,76 @@ TEST_F(SidePreviewTest, DoubleClickOnAnElementPutsTheCaretAtItsStartTag) {
         kLoadTimeout));
     EXPECT_TRUE(memo()->hasFocus());
     EXPECT_EQ(memo()->documentText(), page);
+}
+
+// A page that misbehaves in the side preview, with `{server}` standing for a web server on
+// 127.0.0.1 that takes requests and never answers.
+struct MisbehavingCase {
+    const char* name;
+    const char* text;
+};
+
+void PrintTo(const MisbehavingCase& page, std::ostream* os) {
+    *os << page.name;
+}
+
+class MisbehavingInSidePreview : public SidePreviewTest,
+                                 public testing::WithParamInterface<MisbehavingCase> {};
+
+// Whatever the page does, text typed in its place shows in the side preview.
+TEST_P(MisbehavingInSidePreview, TextTypedAfterItShows) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QByteArray text(GetParam().text);
+    text.replace("{server}", "http://127.0.0.1:" + QByteArray::number(silent.serverPort()));
+    startWith("bad.htm", text);
+    // Its copy is loading, in front or behind.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->inherits("QWebEngineView") &&
+                    previewUrl(widget).scheme() == QLatin1String("pagequill-live"))
+                    return true;
+            return false;
+        },
+        kLoadTimeout));
+    // Typed over the whole text (Ctrl+A is a command of the Add menu here).
+    memo()->SendScintilla(QsciScintillaBase::SCI_SELECTALL);
+    QTest::keyClicks(memo(), "<title>next</title>");
+    waitForTitle(QStringLiteral("next"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, MisbehavingInSidePreview,
+    testing::Values(
+        MisbehavingCase{"EndlessLoop", "<title>bad</title><script>while (true) {}</script>"},
+        MisbehavingCase{"AsksBeforeBeingLeft",
+                        "<title>bad</title><script>onbeforeunload = function (e) "
+                        "{ e.preventDefault(); return 'Stay?'; };</script>"},
+        MisbehavingCase{"ClosesItsWindow", "<title>bad</title><script>window.close();</script>"},
+        MisbehavingCase{"ImageFromASilentServer",
+                        "<title>bad</title><p>text</p><img src='{server}/never.png'>"},
+        MisbehavingCase{"ErrorHandlerLoop", "<title>bad</title><img src=x onerror='for (;;);'>"}),
+    [](const testing::TestParamInfo<MisbehavingCase>& info) { return info.param.name; });
+
+// The same text with the same base as the copy on screen is not loaded again: not when the
+// preview is switched off and on, nor when the document is saved or the page changed.
+TEST_F(SidePreviewTest, UnchangedTextIsNotLoadedAgain) {
+    startWith("same.htm", "<title>same</title><p>text</p>");
+    QWidget* view = waitForTitle(QStringLiteral("same"));
+    const QUrl copy = previewUrl(view);
+    QTest::keyClick(memo(), Qt::Key_F9);
+    QTest::keyClick(memo(), Qt::Key_F9);
+    ASSERT_TRUE(sidePreview()->isVisible());
+    item("Save2")->trigger();
+    pages()->setCurrentIndex(1);
+    focusEditor();
+    // A key in the title changes the copy on screen in place: had any of the above loaded the
+    // copy again, another view or another copy would show.
+    typeAt(QByteArray("<title>same").size(), "r");
+    waitForTitle(QStringLiteral("samer"));
+    EXPECT_EQ(liveView(), view);
+    EXPECT_EQ(previewUrl(view), copy);
 }
 
 } // namespace
