@@ -68,6 +68,15 @@ void note(const char* call, const QByteArray& path, const QByteArray& second = {
     calls.notes.append(entry);
 }
 
+// Starts noting the calls on `folder` afresh, crashing before call `crashAt` unless it is 0.
+void record(const QByteArray& folder, int crashAt = 0) {
+    calls.folder = folder;
+    calls.crashAt = crashAt;
+    calls.calls = 0;
+    calls.notes.clear();
+    calls.recording = true;
+}
+
 } // namespace
 
 extern "C" {
@@ -301,9 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
 // renamed into place once synced, the folder synced after.
 TEST_F(RecoveryJournalTest, SyncsEachWriteThenTheFolder) {
     RecoveryJournal journal(folder, nullptr);
-    calls.folder = folder;
-    calls.notes.clear();
-    calls.recording = true;
+    record(folder);
     journal.start("", "first text");
     journal.waitUntilWritten();
     journal.edit(0, 0, "a");
@@ -317,14 +324,14 @@ TEST_F(RecoveryJournalTest, SyncsEachWriteThenTheFolder) {
                                            "write *.recovery", "fsync *.recovery"}));
 }
 
-// The steps of a session whose copy is written, appended to, compacted and kept.
+// A session whose copy is written whole, appended to, compacted once its edit outweighs the
+// text, and kept: each step handed over on its own.
+const QByteArray kLargeText = QByteArray("<p>a line</p>\r\n").repeated(100000);
+
 void aSessionOfEveryStep(RecoveryJournal& journal) {
-    journal.start("", "before");
+    journal.start("", kLargeText);
     journal.waitUntilWritten();
-    journal.edit(6, 0, " one");
-    journal.waitUntilWritten();
-    for (int i = 0; i < 1001; ++i)
-        journal.edit(10 + i, 0, "+");
+    journal.edit(0, kLargeText.size(), "small");
     journal.waitUntilWritten();
     journal.discard("New");
     journal.waitUntilWritten();
@@ -333,30 +340,28 @@ void aSessionOfEveryStep(RecoveryJournal& journal) {
 // A crash before each write, sync, rename or removal leaves a copy with a text the window had:
 // nothing of what was synced before the crash is lost.
 TEST_F(RecoveryJournalTest, CrashBeforeAnyStepLosesNothingSynced) {
-    calls.folder = folder;
-    const QByteArray compacted = "before one" + QByteArray(1001, '+');
-    int steps = 0;
-    {
-        const QByteArray answer = failureInChild([] { return true; },
-                                                 [&] {
-                                                     RecoveryJournal journal(folder, nullptr);
-                                                     calls.recording = true;
-                                                     aSessionOfEveryStep(journal);
-                                                     calls.recording = false;
-                                                     throw Failure(calls.notes.join('\n'));
-                                                 });
-        steps = int(answer.split('\n').size());
-        ASSERT_EQ(steps, 14) << answer.constData();
-    }
+    const QByteArray steps = failureInChild([] { return true; },
+                                            [&] {
+                                                RecoveryJournal journal(folder, nullptr);
+                                                record(folder);
+                                                aSessionOfEveryStep(journal);
+                                                calls.recording = false;
+                                                throw Failure(calls.notes.join('\n'));
+                                            });
+    ASSERT_EQ(steps.toStdString(),
+              "write *.recovery.new\nfsync *.recovery.new\n"
+              "rename *.recovery.new -> *.recovery\nfsync <folder>\n" // written whole
+              "write *.recovery\nfsync *.recovery\n"                  // the edit
+              "write *.recovery.new\nfsync *.recovery.new\n"
+              "rename *.recovery.new -> *.recovery\nfsync <folder>\n" // compacted
+              "write *.recovery\nfsync *.recovery");                  // kept
     QDir(QFile::decodeName(folder)).removeRecursively();
-    // What a crash before step `n` leaves, step by step: the text synced so far.
-    for (int crashAt = 1; crashAt <= steps; ++crashAt) {
+    for (int crashAt = 1; crashAt <= 12; ++crashAt) {
         SCOPED_TRACE(crashAt);
         failureInChild([] { return true; },
                        [&] {
                            RecoveryJournal journal(folder, nullptr);
-                           calls.crashAt = crashAt;
-                           calls.recording = true;
+                           record(folder, crashAt);
                            aSessionOfEveryStep(journal);
                        });
         const QList<recovery::Copy> found = copies();
@@ -365,12 +370,13 @@ TEST_F(RecoveryJournalTest, CrashBeforeAnyStepLosesNothingSynced) {
             EXPECT_TRUE(found.isEmpty());
         } else {
             ASSERT_EQ(found.size(), 1);
-            const QByteArray text = found.first().content.text;
             EXPECT_TRUE(found.first().content.hasText());
-            EXPECT_TRUE(text == "before" || text == "before one" || text == compacted)
-                << text.left(20).constData();
-            if (crashAt > 8) { // past the sync of the edits that the compaction writes whole
-                EXPECT_EQ(text, compacted);
+            // Before the edit's sync its write may or may not be on disk; after, it is.
+            const QByteArray& text = found.first().content.text;
+            if (crashAt == 6) {
+                EXPECT_TRUE(text == kLargeText || text == "small");
+            } else {
+                EXPECT_EQ(text, crashAt < 6 ? kLargeText : "small");
             }
         }
         EXPECT_TRUE(QDir(QFile::decodeName(folder)).entryList({"*.new"}, QDir::Files).isEmpty());
