@@ -107,6 +107,7 @@ RecoverTextDialog::RecoverTextDialog(const QList<recovery::Copy>& copies, QWidge
     layout->addWidget(m_list);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* open = buttons->addButton(QStringLiteral("Open"), QDialogButtonBox::AcceptRole);
+    open->setDefault(true);
     QPushButton* discard =
         buttons->addButton(QStringLiteral("Discard"), QDialogButtonBox::ActionRole);
     buttons->addButton(QDialogButtonBox::Close);

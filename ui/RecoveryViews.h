@@ -9,7 +9,7 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 
-// The bar above the pages that offers kept text back, or tells why text is not
+// The bar below the pages that offers kept text back, or tells why text is not
 // being kept. It never takes the keyboard from the editor.
 class RecoveryBar : public QFrame {
     Q_OBJECT

@@ -20,9 +20,10 @@ TextRecovery::TextRecovery(QsciScintillaBase& editor, QBoxLayout& pages, QMenu& 
                            Restore restore)
     : m_editor(editor), m_currentFile(std::move(currentFile)), m_restore(std::move(restore)),
       m_folder(recovery::defaultFolder()), m_bar(new RecoveryBar) {
-    // Above the pages rather than in the Editing page: a program started without a document
-    // shows the Viewing page, and the pages cannot be switched until New or Open.
-    pages.insertWidget(0, m_bar);
+    // Below the pages rather than in the Editing page: a program started without a document
+    // shows the Viewing page, and the pages cannot be switched until New or Open. Below, the
+    // bar moves neither the page tabs nor the top of the text.
+    pages.addWidget(m_bar);
     connect(m_bar, &RecoveryBar::openChosen, this, [this] { openCopy(m_offered); });
     connect(m_bar, &RecoveryBar::showAllChosen, this, &TextRecovery::showAll);
     connect(m_bar, &RecoveryBar::discardChosen, this, [this] { recovery::discard(m_offered); });

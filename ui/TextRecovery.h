@@ -27,7 +27,7 @@ public:
     // (empty for an untitled one).
     using Restore = std::function<void(const QByteArray& path, const QByteArray& text)>;
 
-    // The bar goes at the top of `pages`, the menu item into `fileMenu` before `before`.
+    // The bar goes below `pages`, the menu item into `fileMenu` before `before`.
     TextRecovery(QsciScintillaBase& editor, QBoxLayout& pages, QMenu& fileMenu, QAction& before,
                  std::function<QByteArray()> currentFile, Restore restore);
     ~TextRecovery() override;
