@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <new>
+
 #include <Qsci/qsciscintillabase.h>
 
 TextRecovery::TextRecovery(QsciScintillaBase& editor, QBoxLayout& pages, QMenu& fileMenu,
@@ -69,12 +71,17 @@ TextRecovery::Command::Command(TextRecovery& recovery, QByteArray name)
 }
 
 TextRecovery::Command::~Command() {
-    const QByteArray path = m_recovery.m_currentFile();
-    if (m_recovery.editorDocument() != m_document) {
-        m_recovery.m_journal->discard(m_name);
-        m_recovery.m_recorder->restart(path);
-    } else if (path != m_path) {
-        m_recovery.m_recorder->setPath(path);
+    // Runs after a command that failed too, while its failure is on its way to the report.
+    try {
+        const QByteArray path = m_recovery.m_currentFile();
+        if (m_recovery.editorDocument() != m_document) {
+            m_recovery.m_journal->discard(m_name);
+            m_recovery.m_recorder->restart(path);
+        } else if (path != m_path) {
+            m_recovery.m_recorder->setPath(path);
+        }
+    } catch (const std::bad_alloc&) {
+        // No memory for a copy of the text: the journal keeps the text it had.
     }
 }
 
