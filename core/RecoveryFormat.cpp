@@ -40,17 +40,21 @@ quint64 number(const char* at, int bytes) {
     return value;
 }
 
-QByteArray record(char kind, QByteArrayView head, QByteArrayView body) {
-    const qsizetype length = head.size() + body.size();
-    QByteArray bytes(kHeaderSize + length, Qt::Uninitialized);
+// A record's header and the start of its payload, `head`; the rest of the payload, `body`,
+// follows it.
+QByteArray recordWithoutBody(char kind, QByteArrayView head, QByteArrayView body) {
+    QByteArray bytes(kHeaderSize + head.size(), Qt::Uninitialized);
     bytes[0] = kind;
-    putNumber(bytes.data() + 1, quint64(length), 4);
+    putNumber(bytes.data() + 1, quint64(head.size() + body.size()), 4);
     std::memcpy(bytes.data() + kHeaderSize, head.data(), size_t(head.size()));
-    std::memcpy(bytes.data() + kHeaderSize + head.size(), body.data(), size_t(body.size()));
     quint32 crc = crc32(0, QByteArrayView(bytes.constData(), 5));
-    crc = crc32(crc, QByteArrayView(bytes.constData() + kHeaderSize, length));
+    crc = crc32(crc32(crc, head), body);
     putNumber(bytes.data() + 5, crc, 4);
     return bytes;
+}
+
+QByteArray record(char kind, QByteArrayView head, QByteArrayView body) {
+    return recordWithoutBody(kind, head, body).append(body);
 }
 
 // Applies a record to `content`; false, leaving it as it was, when the record does not fit the
@@ -96,6 +100,10 @@ QByteArray pathRecord(QByteArrayView path) {
 
 QByteArray textRecord(QByteArrayView text) {
     return record('T', {}, text);
+}
+
+QByteArray textRecordHead(QByteArrayView text) {
+    return recordWithoutBody('T', {}, text);
 }
 
 QByteArray editRecord(qint64 position, qint64 removed, QByteArrayView inserted) {

@@ -22,6 +22,9 @@ inline constexpr QByteArrayView kMagic("PQRECOV1");
 
 QByteArray pathRecord(QByteArrayView path);
 QByteArray textRecord(QByteArrayView text);
+// A text record but for the text itself, which is written after it as it is: a large text is
+// then never copied.
+QByteArray textRecordHead(QByteArrayView text);
 QByteArray editRecord(qint64 position, qint64 removed, QByteArrayView inserted);
 QByteArray keptRecord(qint64 msecsSinceEpoch, QByteArrayView command);
 

@@ -187,7 +187,8 @@ void RecoveryJournal::rewrite(const QByteArray& text) {
     try {
         QByteArray bytes = recovery::kMagic.toByteArray() + recovery::pathRecord(m_path);
         writeAll(fd.get(), bytes);
-        writeAll(fd.get(), recovery::textRecord(text));
+        writeAll(fd.get(), recovery::textRecordHead(text));
+        writeAll(fd.get(), text);
         syncFile(fd.get());
         if (::rename(written.constData(), file.constData()) != 0)
             throw EWriteError();
