@@ -46,7 +46,8 @@ QByteArray recordWithoutBody(char kind, QByteArrayView head, QByteArrayView body
     QByteArray bytes(kHeaderSize + head.size(), Qt::Uninitialized);
     bytes[0] = kind;
     putNumber(bytes.data() + 1, quint64(head.size() + body.size()), 4);
-    std::memcpy(bytes.data() + kHeaderSize, head.data(), size_t(head.size()));
+    if (!head.isEmpty())
+        std::memcpy(bytes.data() + kHeaderSize, head.data(), size_t(head.size()));
     quint32 crc = crc32(0, QByteArrayView(bytes.constData(), 5));
     crc = crc32(crc32(crc, head), body);
     putNumber(bytes.data() + 5, crc, 4);
