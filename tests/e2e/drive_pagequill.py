@@ -13,6 +13,7 @@ import shutil
 import signal
 import sys
 import tempfile
+import zlib
 from pathlib import Path
 
 from xsession import WINDOW_TIMEOUT, XSession, wait_until
@@ -116,6 +117,31 @@ ADD_COMMANDS = [
 
 def crlf_lines(lines):
     return b"".join(line.encode() + b"\r\n" for line in lines)
+
+
+def recovered_text(copy):
+    """The text a recovery copy holds: its whole text record with the edit records after it
+    made in turn, up to the first record cut short or failing its CRC-32."""
+    data = copy.read_bytes()
+    if not data.startswith(b"PQRECOV1"):
+        return None
+    text, at = None, 8
+    while at + 9 <= len(data):
+        kind = data[at:at + 1]
+        length = int.from_bytes(data[at + 1:at + 5], "little")
+        payload = data[at + 9:at + 9 + length]
+        if len(payload) < length or \
+                zlib.crc32(payload, zlib.crc32(data[at:at + 5])) != int.from_bytes(
+                    data[at + 5:at + 9], "little"):
+            break
+        if kind == b"T":
+            text = payload
+        elif kind == b"E" and text is not None:
+            position = int.from_bytes(payload[0:4], "little")
+            removed = int.from_bytes(payload[4:8], "little")
+            text = text[:position] + payload[8:] + text[position + removed:]
+        at += 9 + length
+    return text
 
 
 class Pagequill:
@@ -331,7 +357,7 @@ def drive(program, output):
                 session.type(typed.decode())
                 # The edit reaches the window's recovery copy within a second.
                 wait_until("the typed text to reach the recovery copy",
-                           lambda: any(typed in copy.read_bytes()
+                           lambda: any(recovered_text(copy) == typed + saved
                                        for copy in recovery.glob("*.recovery")), timeout=3)
                 os.kill(app.process.pid, signal.SIGKILL)
                 app.wait_for_exit()
