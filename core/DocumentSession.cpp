@@ -88,6 +88,12 @@ void DocumentSession::openArgument(const QByteArray& path) {
     }
 }
 
+void DocumentSession::restore(const QByteArray& path, const QByteArray& text) {
+    m_editor.replaceText(text);
+    m_currentFile = path;
+    m_window.enableDocumentControls();
+}
+
 void DocumentSession::changePage() {
     if (m_currentFile.isEmpty())
         m_scratch.write(m_editor.documentText());

@@ -81,6 +81,10 @@ public:
     // editor's text over it.
     void openArgument(const QByteArray& path);
 
+    // Text recovered from a kept copy: it becomes the editor's text and the document at `path`
+    // (untitled when empty), which Save writes to.
+    void restore(const QByteArray& path, const QByteArray& text);
+
     // The page change: writes the document (an untitled one to the scratch file), reads it
     // back and shows it.
     void changePage();

@@ -14,6 +14,7 @@
 #include "PreviewPane.h"
 #include "ReadmeLookup.h"
 #include "SidePreview.h"
+#include "TextRecovery.h"
 #include "ThemeTable.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -69,6 +70,15 @@ TForm1::TForm1(QWidget* parent)
     m_document = std::make_unique<DocumentSession>(*ui->Memo1, *m_documentWindow,
                                                    ScratchFile::inRuntimeFolder());
     ui->SidePreview1->follow(*ui->Memo1, [this] { return m_document->currentFile(); });
+    m_recovery = std::make_unique<TextRecovery>(
+        *ui->Memo1, *ui->clientLayout, *ui->File1, *ui->Exit1,
+        [this] { return m_document->currentFile(); },
+        [this](const QByteArray& path, const QByteArray& text) {
+            runGuarded([&] {
+                m_document->restore(path, text);
+                ui->SidePreview1->documentReplaced();
+            });
+        });
     bindDocumentCommands();
     new KeyboardAccess(*this, *ui->PageControl1); // owned by the window
 }
@@ -205,6 +215,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormActivate() {
+    const TextRecovery::Command command(*m_recovery, "Open");
     m_document->openArgument(m_documentArgument);
     // Only a document that was read: the engine loads while the window is idle, so that the
     // first page change only hands it the file.
@@ -214,14 +225,17 @@ void TForm1::FormActivate() {
 
 void TForm1::FormClose() {
     m_document->close();
+    m_recovery->closed();
 }
 
 void TForm1::New1Click() {
+    const TextRecovery::Command command(*m_recovery, "New");
     m_document->newDocument();
     ui->SidePreview1->documentReplaced();
 }
 
 void TForm1::Open1Click() {
+    const TextRecovery::Command command(*m_recovery, "Open");
     m_document->open();
     ui->SidePreview1->documentReplaced();
 }
@@ -231,6 +245,7 @@ void TForm1::Save2Click() {
 }
 
 void TForm1::Save1Click() {
+    const TextRecovery::Command command(*m_recovery, "Save as");
     m_document->saveAs();
     ui->SidePreview1->documentReplaced();
 }
@@ -240,6 +255,7 @@ void TForm1::Exit1Click() {
 }
 
 void TForm1::PageControl1Change() {
+    const TextRecovery::Command command(*m_recovery, "Page change");
     m_document->changePage();
     ui->SidePreview1->documentReplaced();
 }

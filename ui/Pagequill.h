@@ -14,6 +14,7 @@ class EditorAppearance;
 class StandardAppearanceDialogs;
 class DocumentSession;
 class FormDocumentWindow;
+class TextRecovery;
 
 // The main window: the editor and the preview on two pages, the menus, and every command's
 // handler. Each handler runs inside the failure report's guard.
@@ -77,4 +78,5 @@ private:
     bool m_sidePreviewPlaced = false;
     std::unique_ptr<FormDocumentWindow> m_documentWindow;
     std::unique_ptr<DocumentSession> m_document;
+    std::unique_ptr<TextRecovery> m_recovery;
 };

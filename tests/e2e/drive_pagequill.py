@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
 """Drives the built pagequill program in a real X window (Xvfb and openbox) with real key presses
 and mouse clicks only, as a user would, and checks the document's bytes on disk after every step
-that saves it and the windows that each step must show.
+that saves it and the windows that each step must show; last, it kills the program with SIGKILL
+while text typed is unsaved, and gets that text back in the next run.
 
 Usage: drive_pagequill.py --program PATH --output FOLDER
 The screenshots of both pages and the logs are kept in FOLDER."""
 
 import argparse
+import os
 import shutil
+import signal
 import sys
 import tempfile
+import zlib
 from pathlib import Path
 
 from xsession import WINDOW_TIMEOUT, XSession, wait_until
@@ -113,6 +117,31 @@ ADD_COMMANDS = [
 
 def crlf_lines(lines):
     return b"".join(line.encode() + b"\r\n" for line in lines)
+
+
+def recovered_text(copy):
+    """The text a recovery copy holds: its whole text record with the edit records after it
+    made in turn, up to the first record cut short or failing its CRC-32."""
+    data = copy.read_bytes()
+    if not data.startswith(b"PQRECOV1"):
+        return None
+    text, at = None, 8
+    while at + 9 <= len(data):
+        kind = data[at:at + 1]
+        length = int.from_bytes(data[at + 1:at + 5], "little")
+        payload = data[at + 9:at + 9 + length]
+        if len(payload) < length or \
+                zlib.crc32(payload, zlib.crc32(data[at:at + 5])) != int.from_bytes(
+                    data[at + 5:at + 9], "little"):
+            break
+        if kind == b"T":
+            text = payload
+        elif kind == b"E" and text is not None:
+            position = int.from_bytes(payload[0:4], "little")
+            removed = int.from_bytes(payload[4:8], "little")
+            text = text[:position] + payload[8:] + text[position + removed:]
+        at += 9 + length
+    return text
 
 
 class Pagequill:
@@ -314,6 +343,44 @@ def drive(program, output):
 
             steps.run('a restart, F3, Alt+F4, then Yes in "Exit...": saves and ends',
                       close_and_save)
+            saved = b"&nbsp;\r\n" + saved
+            app = Pagequill(session, str(program), document)
+            typed = b"<p>typed, then killed</p>"
+            recovery = session.home / ".local" / "state" / "pagequill" / "recovery"
+
+            def kill_while_unsaved():
+                session.click(app.window, *EDITING_TAB)
+                expect_document(document, saved, "the page change after a restart")
+                session.wait_until_painted()
+                session.click(app.window, *EDITOR_MIDDLE)
+                session.key("ctrl+Home")
+                session.type(typed.decode())
+                # The edit reaches the window's recovery copy within a second.
+                wait_until("the typed text to reach the recovery copy",
+                           lambda: any(recovered_text(copy) == typed + saved
+                                       for copy in recovery.glob("*.recovery")), timeout=3)
+                os.kill(app.process.pid, signal.SIGKILL)
+                app.wait_for_exit()
+                assert document.read_bytes() == saved, "the typed text was saved"
+
+            steps.run("text typed, then SIGKILL: the text is in the recovery copy",
+                      kill_while_unsaved)
+            app = Pagequill(session, str(program), document)
+
+            def recover_and_save():
+                session.click(app.window, *FILE_MENU)
+                session.key("Down", "Down", "Down", "Down", "Down", "Return")  # Recover text…
+                chooser = session.wait_for_window("Recover text")
+                session.wait_until_active(chooser, "the Recover text list")
+                session.key("Return")  # Open, the newest copy chosen
+                session.wait_until_gone("Recover text", chooser)
+                app.wait_until_active(" after the Recover text list")
+                session.click(app.window, *FILE_MENU)
+                session.key("Down", "Down", "Down", "Return")  # Save
+                expect_document(document, typed + saved, "Save of the recovered text")
+
+            steps.run("a restart, File > Recover text…, Open, then Save: the killed text is back "
+                      "in the document", recover_and_save)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print(f"{len(steps.passed)} steps passed")

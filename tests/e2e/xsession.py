@@ -91,6 +91,7 @@ class XSession:
             HOME=str(self.home),
             XDG_RUNTIME_DIR=str(runtime),
             XDG_CONFIG_HOME=str(self.home / ".config"),
+            XDG_STATE_HOME=str(self.home / ".local" / "state"),
             QT_QPA_PLATFORM="xcb",
             QTWEBENGINE_DISABLE_SANDBOX="1",
             LC_ALL="C.UTF-8",

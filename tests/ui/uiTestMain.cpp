@@ -5,6 +5,9 @@
 #include "PagequillApplication.h"
 #include "RunOnlyToolkitSettings.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -14,6 +17,9 @@ int main(int argc, char** argv) {
 #ifdef PAGEQUILL_TEST_ENGINE_FLAGS
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", PAGEQUILL_TEST_ENGINE_FLAGS);
 #endif
+    // The windows keep their recovery copies apart from the user's.
+    const QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     const RunOnlyToolkitSettings toolkitSettings;
     PagequillApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,250 @@
+#include "RecoveryJournal.h"
+
+#include "DocumentFile.h"
+#include "Failures.h"
+#include "RecoveryFolder.h"
+#include "RecoveryFormat.h"
+
+#include <QDateTime>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Past this many edits, or once the edits outweigh the text, the copy is written whole again:
+// reading it back then replays at most this many edits.
+constexpr int kMostEdits = 1000;
+constexpr qint64 kRoomForEdits = 1024 * 1024;
+
+// A new copy's name: the time, the process and a count, so that it is unique among the copies
+// of programs past and present.
+QByteArray newCopyName() {
+    static std::atomic<int> copies{0};
+    return QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '-' +
+           QByteArray::number(::getpid()) + '-' + QByteArray::number(++copies) + ".recovery";
+}
+
+QByteArray readAll(int fd) {
+    QByteArray bytes;
+    char buffer[65536];
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        throw EWriteError();
+    for (ssize_t count; (count = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            throw EWriteError();
+        bytes.append(buffer, count);
+    }
+    return bytes;
+}
+
+void syncFile(int fd) {
+    if (::fsync(fd) != 0)
+        throw EWriteError();
+}
+
+} // namespace
+
+RecoveryJournal::RecoveryJournal(QByteArray folder, std::function<void(const QByteArray&)> failed)
+    : m_folder(std::move(folder)), m_failed(std::move(failed)), m_writer([this] { run(); }) {}
+
+RecoveryJournal::~RecoveryJournal() {
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_writer.join();
+}
+
+void RecoveryJournal::start(QByteArray path, QByteArray text) {
+    queue({Step::Kind::Start, std::move(text), std::move(path)});
+}
+
+void RecoveryJournal::edit(qint64 position, qint64 removed, QByteArray inserted) {
+    queue({Step::Kind::Edit, std::move(inserted), {}, position, removed});
+}
+
+void RecoveryJournal::setPath(QByteArray path) {
+    queue({Step::Kind::Path, {}, std::move(path)});
+}
+
+void RecoveryJournal::discard(QByteArray command) {
+    queue({Step::Kind::Discard, std::move(command), {}});
+}
+
+void RecoveryJournal::queue(Step step) {
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.push_back(std::move(step));
+    }
+    m_changed.notify_all();
+}
+
+void RecoveryJournal::waitUntilWritten() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_queue.empty() && !m_busy; });
+}
+
+QByteArray RecoveryJournal::file() const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_file;
+}
+
+void RecoveryJournal::run() {
+    for (;;) {
+        std::vector<Step> steps;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [this] { return !m_queue.empty() || m_stopping; });
+            if (m_queue.empty())
+                return;
+            steps.swap(m_queue);
+            m_busy = true;
+        }
+        if (!m_stopped) {
+            try {
+                // The steps handed over together reach the disk with one sync.
+                QByteArray appended;
+                for (const Step& step : steps)
+                    take(step, appended);
+                append(appended);
+                if (m_held.isOpen() &&
+                    (m_edits > kMostEdits || m_fileSize > 2 * m_textSize + kRoomForEdits))
+                    compact();
+            } catch (const EWriteError&) {
+                fail(std::strerror(errno));
+            }
+        }
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_busy = false;
+        }
+        m_changed.notify_all();
+    }
+}
+
+void RecoveryJournal::take(const Step& step, QByteArray& appended) {
+    switch (step.kind) {
+    case Step::Kind::Start:
+        append(appended);
+        // A text replaced without a word of the command that replaced it is kept all the same.
+        seal("Replace");
+        m_path = step.path;
+        m_textSize = step.bytes.size();
+        if (!step.bytes.isEmpty())
+            rewrite(step.bytes);
+        return;
+    case Step::Kind::Edit:
+        if (!m_held.isOpen())
+            rewrite({}); // the first change of an empty text
+        appended += recovery::editRecord(step.position, step.removed, step.bytes);
+        m_textSize += step.bytes.size() - step.removed;
+        ++m_edits;
+        return;
+    case Step::Kind::Path:
+        m_path = step.path;
+        if (m_held.isOpen())
+            appended += recovery::pathRecord(m_path);
+        return;
+    case Step::Kind::Discard:
+        append(appended);
+        seal(step.bytes);
+        return;
+    }
+}
+
+void RecoveryJournal::append(QByteArray& appended) {
+    if (appended.isEmpty())
+        return;
+    if (::lseek(m_held.get(), 0, SEEK_END) < 0)
+        throw EWriteError();
+    writeAll(m_held.get(), appended);
+    syncFile(m_held.get());
+    m_fileSize += appended.size();
+    appended.clear();
+}
+
+void RecoveryJournal::rewrite(const QByteArray& text) {
+    if (!recovery::makeFolder(m_folder)) {
+        errno = EACCES;
+        throw EWriteError();
+    }
+    const QByteArray file = m_held.isOpen() ? m_file : m_folder + '/' + newCopyName();
+    const QByteArray written = file + ".new";
+    Descriptor fd(
+        ::open(written.constData(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.isOpen() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        throw EWriteError();
+    try {
+        QByteArray bytes = recovery::kMagic.toByteArray() + recovery::pathRecord(m_path);
+        writeAll(fd.get(), bytes);
+        writeAll(fd.get(), recovery::textRecordHead(text));
+        writeAll(fd.get(), text);
+        syncFile(fd.get());
+        if (::rename(written.constData(), file.constData()) != 0)
+            throw EWriteError();
+    } catch (const EWriteError&) {
+        const int error = errno;
+        ::unlink(written.constData());
+        errno = error;
+        throw;
+    }
+    syncFolder(m_folder);
+    m_held = std::move(fd);
+    m_fileSize = ::lseek(m_held.get(), 0, SEEK_END);
+    m_textSize = text.size();
+    m_edits = 0;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_file = file;
+}
+
+void RecoveryJournal::compact() {
+    const recovery::Content content = recovery::read(readAll(m_held.get()));
+    if (content.state == recovery::Content::State::Whole)
+        rewrite(content.text);
+}
+
+void RecoveryJournal::seal(const QByteArray& command) {
+    if (!m_held.isOpen())
+        return;
+    const recovery::Content content = recovery::read(readAll(m_held.get()));
+    bool keep = !content.text.isEmpty();
+    if (keep && !content.path.isEmpty()) {
+        try {
+            keep = readDocumentFile(content.path, content.text.size()) != content.text;
+        } catch (const Failure&) {
+            keep = true; // no file, or one that cannot be read, holds none of it
+        }
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (keep) {
+        QByteArray kept = recovery::keptRecord(now, command);
+        append(kept);
+    } else {
+        ::unlink(m_file.constData());
+        syncFolder(m_folder);
+    }
+    m_held = Descriptor();
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_file.clear();
+    }
+    if (keep)
+        recovery::prune(m_folder, now);
+}
+
+void RecoveryJournal::fail(const QByteArray& reason) {
+    m_stopped = true;
+    m_held = Descriptor();
+    if (m_failed)
+        m_failed(reason);
+}
