@@ -30,7 +30,8 @@ constexpr qsizetype kRoomForTyping = 1024 * 1024;
 
 } // namespace
 
-MemoWidget::MemoWidget(QWidget* parent) : QsciScintilla(parent), m_markup(*this) {
+MemoWidget::MemoWidget(QWidget* parent)
+    : QsciScintilla(parent), m_markup(*this), m_lineNumbers(*this) {
     EditorAccessible::install();
     setUpEditor();
     connect(&ForkWatch::instance(), &ForkWatch::forked, this, &MemoWidget::prefaultDocumentMemory);
@@ -185,6 +186,7 @@ void MemoWidget::replaceText(const QByteArray& text) {
     SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
     SendScintilla(SCI_SETXOFFSET, 0UL);
     SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(wrapMode));
+    m_lineNumbers.refit();
 }
 
 void MemoWidget::setEditorFont(const QFont& font, const QColor& colour) {
@@ -202,16 +204,24 @@ void MemoWidget::setTextColour(const QColor& colour) {
     SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, colour);
     m_markup.recolour();
     fitCaretAndSelection(*this);
+    m_lineNumbers.refit();
+    emit coloursChanged();
 }
 
 void MemoWidget::setBackground(const QColor& colour) {
     setPaper(colour);
     m_markup.recolour();
     fitCaretAndSelection(*this);
+    m_lineNumbers.refit();
+    emit coloursChanged();
 }
 
 void MemoWidget::setMarkupHighlighting(bool on) {
     m_markup.setOn(on);
+}
+
+void MemoWidget::setLineNumbers(bool on) {
+    m_lineNumbers.setOn(on);
 }
 
 QVariant MemoWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
