@@ -25,8 +25,11 @@ constexpr unsigned long kMatchIndicator = Sci::INDIC_CONTAINER + 12;
 constexpr long kMatchFillAlpha = 40;
 // How far past the rows shown the outlines reach, and the most text they cover.
 constexpr qint64 kMostTextShown = 256 * 1024;
-// How long the count waits after an edit of the text, so that typing costs no count per key.
+// How long the count of a large text waits after a key, in the editor or in the search field,
+// so that typing never waits for the copy of the text that the count runs on.
 constexpr int kRecountPause = 150;
+// The largest text counted as soon as the events at hand have run.
+constexpr qint64 kCountAtOnce = 1024 * 1024;
 
 constexpr char kInvalidFieldStyle[] = "QLineEdit { background: #f6c6c6; color: black; }";
 
@@ -56,9 +59,8 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
     buildControls();
     setVisible(false);
     m_counting.setMaxThreadCount(1);
-    m_recountAfterEdits.setSingleShot(true);
-    m_recountAfterEdits.setInterval(kRecountPause);
-    connect(&m_recountAfterEdits, &QTimer::timeout, this, &FindBar::recount);
+    m_recount.setSingleShot(true);
+    connect(&m_recount, &QTimer::timeout, this, &FindBar::recount);
 }
 
 FindBar::~FindBar() {
@@ -129,7 +131,7 @@ void FindBar::buildControls() {
     connect(m_replaceField, &QLineEdit::returnPressed, this, &FindBar::replaceOne);
     connect(replace, &QPushButton::clicked, this, &FindBar::replaceOne);
     connect(replaceAll, &QPushButton::clicked, this, &FindBar::replaceAll);
-    connect(m_inSelection, &QCheckBox::toggled, this, &FindBar::recount);
+    connect(m_inSelection, &QCheckBox::toggled, this, &FindBar::scheduleRecount);
 }
 
 void FindBar::attach(MemoWidget& editor) {
@@ -145,7 +147,7 @@ void FindBar::attach(MemoWidget& editor) {
         if (!isVisible())
             return;
         if (updated & Sci::SC_UPDATE_CONTENT)
-            m_recountAfterEdits.start();
+            scheduleRecount();
         if (updated & (Sci::SC_UPDATE_CONTENT | Sci::SC_UPDATE_V_SCROLL))
             outlineRowsShown();
     });
@@ -174,7 +176,7 @@ void FindBar::open(bool withReplace) {
     if (seeded)
         searchChanged();
     else {
-        recount();
+        scheduleRecount();
         outlineRowsShown();
     }
 }
@@ -207,13 +209,13 @@ void FindBar::searchChanged() {
     m_field->setStyleSheet(invalid ? QString::fromLatin1(kInvalidFieldStyle) : QString());
     setNote(m_search->error());
     if (invalid) {
-        m_count->clear();
+        scheduleRecount(); // which stops a count under way and shows none
         clearOutlines();
         return;
     }
     if (search())
         findFrom(m_origin, true);
-    recount();
+    scheduleRecount();
     outlineRowsShown();
 }
 
@@ -229,7 +231,7 @@ void FindBar::findNext() {
     const long end = m_editor->SendScintilla(Sci::SCI_GETSELECTIONEND);
     // Past the match selected, even an empty one.
     findFrom(end > start || !selectionIsMatch() ? end : end + 1, true);
-    recount();
+    scheduleRecount();
 }
 
 void FindBar::findPrevious() {
@@ -241,7 +243,7 @@ void FindBar::findPrevious() {
     }
     setVisible(true);
     findFrom(m_editor->SendScintilla(Sci::SCI_GETSELECTIONSTART), false);
-    recount();
+    scheduleRecount();
 }
 
 void FindBar::findFrom(qint64 from, bool forward) {
@@ -283,8 +285,15 @@ void FindBar::setNote(const QString& note) {
     m_note->setText(note);
 }
 
+void FindBar::scheduleRecount() {
+    if (m_countCancelled)
+        m_countCancelled->store(true);
+    ++m_countGeneration;
+    m_count->setText(search() ? QStringLiteral("…") : QString());
+    m_recount.start(m_editor->SendScintilla(Sci::SCI_GETLENGTH) > kCountAtOnce ? kRecountPause : 0);
+}
+
 void FindBar::recount() {
-    m_recountAfterEdits.stop();
     if (m_countCancelled)
         m_countCancelled->store(true);
     const quint64 generation = ++m_countGeneration;
@@ -415,7 +424,7 @@ void FindBar::replaceOne() {
     } else {
         findFrom(m_editor->SendScintilla(Sci::SCI_GETSELECTIONSTART), true);
     }
-    recount();
+    scheduleRecount();
 }
 
 void FindBar::replaceAll() {
@@ -458,5 +467,5 @@ void FindBar::replaceAll() {
         Sci::SCI_SETFIRSTVISIBLELINE,
         static_cast<unsigned long>(m_editor->SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE,
                                                            static_cast<unsigned long>(firstLine))));
-    recount();
+    scheduleRecount();
 }

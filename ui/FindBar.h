@@ -58,6 +58,9 @@ private:
     void selectMatch(const TextMatch& match);
     bool selectionIsMatch() const;
     void setNote(const QString& note);
+    // Counts the matches anew once the events at hand have run, or after a pause for a large
+    // text; meanwhile the count shows "…" and a count under way stops.
+    void scheduleRecount();
     void recount();
     void showCount(MatchCount counted, bool selectionIsMatch);
     void outlineRowsShown();
@@ -83,7 +86,7 @@ private:
     // The stretch of text whose outlines the bar last set.
     qint64 m_outlinedFrom = 0;
     qint64 m_outlinedTo = 0;
-    QTimer m_recountAfterEdits;
+    QTimer m_recount;
     std::shared_ptr<std::atomic<bool>> m_countCancelled;
     quint64 m_countGeneration = 0;
     // Last, so that its threads end before anything else of the bar goes.
