@@ -175,6 +175,19 @@ TEST_F(SearchCommandsTest, FindNextGoesRoundTheEndAndCountsTheMatches) {
     expectCount("No results");
 }
 
+TEST_F(SearchCommandsTest, ALargePageShowsItsCountOnceCountedAndAfterEdits) {
+    QByteArray page = "<p>needle</p>\r\n";
+    page += QByteArray(3 * 1024 * 1024, 'x') + "\r\nneedle needle";
+    setText(page);
+    find("needle");
+    EXPECT_EQ(label("MatchCount"), "…") << "while the count runs";
+    expectCount("1 of 3");
+    memo()->setFocus();
+    QTest::keyClick(memo(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(memo(), " needle");
+    expectCount("? of 4");
+}
+
 TEST_F(SearchCommandsTest, MatchesOnTheRowsShownAreOutlinedInAVisibleColour) {
     QByteArray page;
     for (int line = 0; line < 2000; ++line)
