@@ -1,9 +1,9 @@
 // Finding, counting and replacing in a 50 MB page with 500,000 matches, as the find bar runs
 // them: the count on its worker thread, Replace all building the new text in one pass.
 
+#include "BenchMain.h"
+#include "MemoWidget.h"
 #include "TextSearch.h"
-
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -53,6 +53,34 @@ void ReplaceAll(benchmark::State& state) {
 }
 BENCHMARK(ReplaceAll)->Unit(benchmark::kMillisecond);
 
+// Replace all as the find bar makes it: the new text built, then one edit of the editor from the
+// first match to the last, with wrapping off, one step to undo; the undo between runs is not
+// timed.
+void ReplaceAllInTheEditor(benchmark::State& state) {
+    MemoWidget editor;
+    editor.replaceText(page());
+    const TextSearch search(options("div", true, false));
+    using Sci = QsciScintillaBase;
+    for (auto _ : state) {
+        const ReplacedText replaced =
+            search.replaceAll(editor.documentText(), 0, page().size(), "section");
+        const long wrapMode = editor.SendScintilla(Sci::SCI_GETWRAPMODE);
+        editor.SendScintilla(Sci::SCI_SETWRAPMODE, static_cast<unsigned long>(Sci::SC_WRAP_NONE));
+        editor.SendScintilla(Sci::SCI_BEGINUNDOACTION);
+        editor.SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(replaced.start),
+                             static_cast<long>(replaced.end));
+        editor.SendScintilla(Sci::SCI_REPLACETARGET,
+                             static_cast<unsigned long>(replaced.text.size()),
+                             replaced.text.constData());
+        editor.SendScintilla(Sci::SCI_ENDUNDOACTION);
+        editor.SendScintilla(Sci::SCI_SETWRAPMODE, static_cast<unsigned long>(wrapMode));
+        state.PauseTiming();
+        editor.SendScintilla(Sci::SCI_UNDO);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ReplaceAllInTheEditor)->Unit(benchmark::kMillisecond);
+
 void CopyForTheCount(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(QByteArray(page().constData(), page().size()));
@@ -61,4 +89,6 @@ BENCHMARK(CopyForTheCount)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return runBenchmarks(argc, argv);
+}
