@@ -3,6 +3,7 @@
 #include "EditorMarkColours.h"
 #include "MemoWidget.h"
 #include "ScintillaColour.h"
+#include "UnwrappedEdit.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -444,19 +445,16 @@ void FindBar::replaceAll() {
     const long firstLine = m_editor->SendScintilla(
         Sci::SCI_DOCLINEFROMVISIBLE,
         static_cast<unsigned long>(m_editor->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE)));
-    // One edit of the stretch from the first match to the last: one step to undo. Made with
-    // wrapping off, Scintilla leaves the wrapping to the rows shown and to idle time instead of
-    // laying out every line changed at once (80 s for 500,000 lines).
-    const long wrapMode = m_editor->SendScintilla(Sci::SCI_GETWRAPMODE);
-    m_editor->SendScintilla(Sci::SCI_SETWRAPMODE, static_cast<unsigned long>(Sci::SC_WRAP_NONE));
-    m_editor->SendScintilla(Sci::SCI_BEGINUNDOACTION);
-    m_editor->SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(replaced.start),
-                            static_cast<long>(replaced.end));
-    m_editor->SendScintilla(Sci::SCI_REPLACETARGET,
-                            static_cast<unsigned long>(replaced.text.size()),
-                            replaced.text.constData());
-    m_editor->SendScintilla(Sci::SCI_ENDUNDOACTION);
-    m_editor->SendScintilla(Sci::SCI_SETWRAPMODE, static_cast<unsigned long>(wrapMode));
+    // One edit of the stretch from the first match to the last: one step to undo.
+    editUnwrapped(*m_editor, [&] {
+        m_editor->SendScintilla(Sci::SCI_BEGINUNDOACTION);
+        m_editor->SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(replaced.start),
+                                static_cast<long>(replaced.end));
+        m_editor->SendScintilla(Sci::SCI_REPLACETARGET,
+                                static_cast<unsigned long>(replaced.text.size()),
+                                replaced.text.constData());
+        m_editor->SendScintilla(Sci::SCI_ENDUNDOACTION);
+    });
     const qint64 grown = replaced.text.size() - (replaced.end - replaced.start);
     if (inSelection) {
         // The selection still holds what it held, replacements included.

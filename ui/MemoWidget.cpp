@@ -6,6 +6,9 @@
 #include "EditorContextMenu.h"
 #include "ForkWatch.h"
 #include "ScintillaSetting.h"
+#include "UnwrappedEdit.h"
+
+#include <Qsci/qscicommandset.h>
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -249,7 +252,23 @@ void MemoWidget::keyPressEvent(QKeyEvent* event) {
                                         !(event->modifiers() & Qt::ShiftModifier));
         return;
     }
+    const int key = event->key() | (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                          Qt::AltModifier | Qt::MetaModifier));
+    const QsciCommand* command = standardCommands()->boundTo(key);
+    if (command &&
+        (command->command() == QsciCommand::Undo || command->command() == QsciCommand::Redo)) {
+        editUnwrapped(*this, [this, event] { QsciScintilla::keyPressEvent(event); });
+        return;
+    }
     QsciScintilla::keyPressEvent(event);
+}
+
+void MemoWidget::undo() {
+    editUnwrapped(*this, [this] { QsciScintilla::undo(); });
+}
+
+void MemoWidget::redo() {
+    editUnwrapped(*this, [this] { QsciScintilla::redo(); });
 }
 
 void MemoWidget::contextMenuEvent(QContextMenuEvent* event) {

@@ -50,6 +50,11 @@ public:
     // caretLineInputQuery); everything else as QScintilla answers it.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+    // Undo and redo, from the context menu or the keys, edit with wrapping off, so that undoing
+    // a Replace all over a large page does not lay out each of its lines at once.
+    void undo() override;
+    void redo() override;
+
 signals:
     // The text colour or the background changed.
     void coloursChanged();

@@ -262,6 +262,10 @@ TEST_F(SearchCommandsTest, ReplaceAllIsOneUndoStepAndKeepsTheCaret) {
     memo()->setFocus();
     QTest::keyClick(memo(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(text(), "<div>a</div>\r\n<p>b</p>\r\n<div>c</div>");
+    EXPECT_EQ(memo()->SendScintilla(Sci::SCI_GETWRAPMODE), Sci::SC_WRAP_WHITESPACE)
+        << "undone with wrapping off, which then comes back";
+    memo()->redo();
+    EXPECT_EQ(text(), "<section>a</section>\r\n<p>b</p>\r\n<section>c</section>");
 }
 
 TEST_F(SearchCommandsTest, ReplaceInsertsGroupsAndStaysInTheSelection) {
