@@ -24,8 +24,12 @@ using Sci = QsciScintillaBase;
 constexpr unsigned long kMatchIndicator = Sci::INDIC_CONTAINER + 12;
 // The fill inside a match's outline, faint enough to leave its text as readable as around it.
 constexpr long kMatchFillAlpha = 40;
-// How far past the rows shown the outlines reach, and the most text they cover.
+// The most text that the rows shown can hold, however tall the window, and how far past them
+// the outlines reach for a match that the last row cuts.
 constexpr qint64 kMostTextShown = 256 * 1024;
+constexpr qint64 kLookAhead = 4 * 1024;
+// The longest selection that becomes the search text.
+constexpr qsizetype kLongestSeed = 1024;
 // How long the count of a large text waits after a key, in the editor or in the search field,
 // so that typing never waits for the copy of the text that the count runs on.
 constexpr int kRecountPause = 150;
@@ -166,7 +170,8 @@ void FindBar::open(bool withReplace) {
     const long start = m_editor->SendScintilla(Sci::SCI_GETSELECTIONSTART);
     const long end = m_editor->SendScintilla(Sci::SCI_GETSELECTIONEND);
     const QByteArrayView selected = m_editor->documentText().sliced(start, end - start);
-    const bool seeded = !selected.isEmpty() && !selected.contains('\r') && !selected.contains('\n');
+    const bool seeded = !selected.isEmpty() && selected.size() <= kLongestSeed &&
+                        !selected.contains('\r') && !selected.contains('\n');
     if (seeded)
         m_field->setText(QString::fromUtf8(selected));
     m_origin = start;
@@ -368,12 +373,13 @@ void FindBar::outlineRowsShown() {
                                  static_cast<unsigned long>(shown.width()), shown.height()) +
              1,
          first + kMostTextShown});
-    // The line after the last row shown too, for a match that the row cuts.
-    const qint64 to = std::min<qint64>(
-        text.size(),
-        m_editor->SendScintilla(Sci::SCI_GETLINEENDPOSITION,
-                                static_cast<unsigned long>(m_editor->SendScintilla(
-                                    Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(last)))));
+    // The rest of the last line shown too, for a match that its row cuts, within reach.
+    const qint64 to =
+        std::min<qint64>({text.size(), last + kLookAhead,
+                          m_editor->SendScintilla(
+                              Sci::SCI_GETLINEENDPOSITION,
+                              static_cast<unsigned long>(m_editor->SendScintilla(
+                                  Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(last))))});
     std::vector<std::pair<qint64, qint64>> wanted;
     if (search()) {
         for (qint64 at = first; at <= to;) {
