@@ -8,6 +8,11 @@ namespace {
 // The longest error message PCRE2 gives, with room to spare.
 constexpr int kErrorMessageSize = 256;
 
+// The stack of compiled matching: PCRE2's own 32 KB ends a group repeated over a few thousand
+// characters, which would then go unmatched; the memory is taken as it is used.
+constexpr size_t kJitStackStart = 32 * 1024;
+constexpr size_t kJitStackMost = 64 * 1024 * 1024;
+
 // How many matches a count runs between looks at its cancellation.
 constexpr qint64 kMatchesBetweenLooks = 1024;
 
@@ -43,11 +48,16 @@ struct TextSearch::Code {
 class MatchData {
 public:
     explicit MatchData(const pcre2_code* code)
-        : m_code(code), m_data(pcre2_match_data_create_from_pattern(code, nullptr)) {
-        if (!m_data)
+        : m_code(code), m_data(pcre2_match_data_create_from_pattern(code, nullptr)),
+          m_context(pcre2_match_context_create(nullptr)),
+          m_stack(pcre2_jit_stack_create(kJitStackStart, kJitStackMost, nullptr)) {
+        if (!m_data || !m_context || !m_stack) {
+            free();
             throw std::bad_alloc();
+        }
+        pcre2_jit_stack_assign(m_context, nullptr, m_stack);
     }
-    ~MatchData() { pcre2_match_data_free(m_data); }
+    ~MatchData() { free(); }
     MatchData(const MatchData&) = delete;
     MatchData& operator=(const MatchData&) = delete;
 
@@ -58,7 +68,7 @@ public:
             options |= PCRE2_NOTEOL;
         const int result =
             pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(text.data()), static_cast<size_t>(to),
-                        static_cast<size_t>(from), options, m_data, nullptr);
+                        static_cast<size_t>(from), options, m_data, m_context);
         return result > 0;
     }
     qint64 start() const { return static_cast<qint64>(pcre2_get_ovector_pointer(m_data)[0]); }
@@ -85,8 +95,16 @@ public:
     }
 
 private:
+    void free() {
+        pcre2_jit_stack_free(m_stack);
+        pcre2_match_context_free(m_context);
+        pcre2_match_data_free(m_data);
+    }
+
     const pcre2_code* m_code;
     pcre2_match_data* m_data;
+    pcre2_match_context* m_context;
+    pcre2_jit_stack* m_stack;
 };
 
 TextSearch::TextSearch(const SearchOptions& options)

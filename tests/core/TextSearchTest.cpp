@@ -93,6 +93,14 @@ TEST(TextSearchTest, AnInvalidExpressionSaysWhyAndWhere) {
     EXPECT_TRUE(TextSearch(options("")).error().isEmpty());
 }
 
+TEST(TextSearchTest, AGroupRepeatedOverALongLineIsStillFound) {
+    const QByteArray text = QByteArray("ab").repeated(100000) + "c";
+    const TextSearch search(options("(a|b)+c", false, false, true));
+    const auto match = search.findForward(text, 0, text.size());
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->end - match->start, text.size());
+}
+
 TEST(TextSearchTest, FindsBackwardTheLastMatchBeforeAPlace) {
     const QByteArray text = "ab ab ab";
     const TextSearch search(options("ab"));
