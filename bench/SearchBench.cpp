@@ -26,6 +26,7 @@ SearchOptions options(const char* text, bool matchCase, bool regularExpression) 
 }
 
 void CountMatches(benchmark::State& state, SearchOptions searchOptions) {
+    page(); // made before the timing starts
     const TextSearch search(searchOptions);
     const std::atomic<bool> goOn{false};
     for (auto _ : state)
