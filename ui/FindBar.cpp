@@ -232,7 +232,7 @@ void FindBar::findNext() {
             openFind();
         return;
     }
-    setVisible(true);
+    showAgain();
     const long start = m_editor->SendScintilla(Sci::SCI_GETSELECTIONSTART);
     const long end = m_editor->SendScintilla(Sci::SCI_GETSELECTIONEND);
     // Past the match selected, even an empty one.
@@ -247,9 +247,16 @@ void FindBar::findPrevious() {
             openFind();
         return;
     }
-    setVisible(true);
+    showAgain();
     findFrom(m_editor->SendScintilla(Sci::SCI_GETSELECTIONSTART), false);
     scheduleRecount();
+}
+
+void FindBar::showAgain() {
+    if (!isHidden())
+        return;
+    setVisible(true);
+    outlineRowsShown();
 }
 
 void FindBar::findFrom(qint64 from, bool forward) {

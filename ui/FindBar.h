@@ -50,6 +50,8 @@ private:
     void buildControls();
     void open(bool withReplace);
     void searchChanged();
+    // Shows the bar closed with its search kept, for Find next and Find previous.
+    void showAgain();
     void findFrom(qint64 from, bool forward);
     void replaceOne();
     void replaceAll();

@@ -248,6 +248,17 @@ TEST_F(SearchCommandsTest, EscapeClosesTheBarAndGivesTheEditorTheTextFound) {
     EXPECT_EQ(selection(), std::make_pair(4L, 7L));
 }
 
+TEST_F(SearchCommandsTest, FindNextAfterClosingShowsTheBarAgainWithItsSearch) {
+    setText("one two two");
+    find("two");
+    QTest::keyClick(findField(), Qt::Key_Escape);
+    QTest::keyClick(memo(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(findBar()->isVisible());
+    EXPECT_EQ(findField()->text(), "two");
+    EXPECT_EQ(selection(), std::make_pair(8L, 11L));
+    EXPECT_TRUE(memo()->hasFocus()) << "the typing goes on in the editor";
+}
+
 TEST_F(SearchCommandsTest, ReplaceAllIsOneUndoStepAndKeepsTheCaret) {
     setText("<div>a</div>\r\n<p>b</p>\r\n<div>c</div>");
     select(16, 16); // in the <p> line
