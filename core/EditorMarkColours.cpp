@@ -23,3 +23,22 @@ EditorMarkColours editorMarkColours(quint32 background, quint32 text, quint32 hi
         contrastingColour(highlightedText, marks.selectionBackground, kMinimumSelectedTextContrast);
     return marks;
 }
+
+quint32 searchMatchColour(quint32 background) {
+    constexpr quint32 kOrange = 0xFFA500;
+    constexpr quint32 kDarkOrange = 0x9A3A00;
+    if (contrastRatio(kOrange, background) >= kMinimumMarkContrast)
+        return kOrange;
+    return contrastingColour(kDarkOrange, background, kMinimumMarkContrast);
+}
+
+quint32 lineNumberColour(quint32 background, quint32 text) {
+    quint32 halfway = 0;
+    for (int shift : {0, 8, 16}) {
+        const quint32 sum = (background >> shift & 0xFF) + (text >> shift & 0xFF);
+        halfway |= (sum / 2) << shift;
+    }
+    if (contrastRatio(halfway, background) >= kMinimumSelectedTextContrast)
+        return halfway;
+    return contrastingColour(text, background, kMinimumSelectedTextContrast);
+}

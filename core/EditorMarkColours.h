@@ -25,3 +25,12 @@ struct EditorMarkColours {
 // black or white, whichever contrasts more.
 EditorMarkColours editorMarkColours(quint32 background, quint32 text, quint32 highlight,
                                     quint32 highlightedText);
+
+// The outline of the find bar's matches on `background`: orange where it keeps
+// kMinimumMarkContrast, else a dark orange where that does, else black or white.
+quint32 searchMatchColour(quint32 background);
+
+// The colour of the line numbers beside text in `text` on `background`: halfway between the two
+// where that keeps kMinimumSelectedTextContrast against the background, else the text colour
+// where it does, else black or white.
+quint32 lineNumberColour(quint32 background, quint32 text);

@@ -90,6 +90,8 @@ void FormDocumentWindow::enableDocumentControls() {
     m_saveAs.setEnabled(true);
     m_save.setEnabled(true);
     m_sidePreview.setEnabled(true);
+    for (QAction* item : m_documentItems)
+        item->setEnabled(true);
     // With nothing else focused the page tabs take the keyboard, so Ctrl+Tab switches pages.
     if (!m_pageControl.window()->focusWidget())
         m_pageControl.setFocus();

@@ -2,6 +2,8 @@
 
 #include "DocumentSession.h"
 
+#include <QList>
+
 class PreviewPane;
 class QAction;
 class QFileDialog;
@@ -21,6 +23,8 @@ public:
     CloseAnswer askToSaveChanges() override;
     void showInPreview(const QByteArray& path) override;
     void enableDocumentControls() override;
+    // Menu items that a document enables besides the page control and the Save items.
+    void enableWithDocument(QList<QAction*> items) { m_documentItems = std::move(items); }
 
 private:
     QFileDialog& openDialog();
@@ -32,6 +36,7 @@ private:
     QAction& m_save;
     QAction& m_saveAs;
     QAction& m_sidePreview;
+    QList<QAction*> m_documentItems;
     QFileDialog* m_openDialog = nullptr;
     QFileDialog* m_saveDialog = nullptr;
 };

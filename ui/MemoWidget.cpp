@@ -7,6 +7,9 @@
 #include "EditorContextMenu.h"
 #include "ForkWatch.h"
 #include "ScintillaSetting.h"
+#include "UnwrappedEdit.h"
+
+#include <Qsci/qscicommandset.h>
 
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
@@ -32,7 +35,8 @@ constexpr qsizetype kRoomForTyping = 1024 * 1024;
 
 } // namespace
 
-MemoWidget::MemoWidget(QWidget* parent) : QsciScintilla(parent), m_markup(*this) {
+MemoWidget::MemoWidget(QWidget* parent)
+    : QsciScintilla(parent), m_markup(*this), m_lineNumbers(*this) {
     EditorAccessible::install();
     setUpEditor();
     new EditorChangeReports(*this); // owned by the editor
@@ -189,6 +193,7 @@ void MemoWidget::replaceText(const QByteArray& text) {
     SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
     SendScintilla(SCI_SETXOFFSET, 0UL);
     SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(wrapMode));
+    m_lineNumbers.refit();
 }
 
 void MemoWidget::setEditorFont(const QFont& font, const QColor& colour) {
@@ -206,16 +211,24 @@ void MemoWidget::setTextColour(const QColor& colour) {
     SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, colour);
     m_markup.recolour();
     fitCaretAndSelection(*this);
+    m_lineNumbers.refit();
+    emit coloursChanged();
 }
 
 void MemoWidget::setBackground(const QColor& colour) {
     setPaper(colour);
     m_markup.recolour();
     fitCaretAndSelection(*this);
+    m_lineNumbers.refit();
+    emit coloursChanged();
 }
 
 void MemoWidget::setMarkupHighlighting(bool on) {
     m_markup.setOn(on);
+}
+
+void MemoWidget::setLineNumbers(bool on) {
+    m_lineNumbers.setOn(on);
 }
 
 QVariant MemoWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
@@ -260,7 +273,23 @@ void MemoWidget::keyPressEvent(QKeyEvent* event) {
         inputMethodEvent(&commit);
         return;
     }
+    const int key = event->key() | (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                          Qt::AltModifier | Qt::MetaModifier));
+    const QsciCommand* command = standardCommands()->boundTo(key);
+    if (command &&
+        (command->command() == QsciCommand::Undo || command->command() == QsciCommand::Redo)) {
+        editUnwrapped(*this, [this, event] { QsciScintilla::keyPressEvent(event); });
+        return;
+    }
     QsciScintilla::keyPressEvent(event);
+}
+
+void MemoWidget::undo() {
+    editUnwrapped(*this, [this] { QsciScintilla::undo(); });
+}
+
+void MemoWidget::redo() {
+    editUnwrapped(*this, [this] { QsciScintilla::redo(); });
 }
 
 void MemoWidget::contextMenuEvent(QContextMenuEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "CaretRowInsertion.h"
 #include "DocumentSession.h"
+#include "LineNumberMargin.h"
 #include "MarkupHighlighting.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -9,7 +10,8 @@
 #include <utility>
 
 // The editor holding the document: a plain QScintilla editor whose text is bytes, with CR LF
-// line breaks, word wrap and no margins. Menu shortcuts always win over its own key bindings,
+// line breaks, word wrap and no margins
+// but the line numbers when they are on. Menu shortcuts always win over its own key bindings,
 // and Tab moves the focus instead of typing.
 class MemoWidget : public QsciScintilla, public RowEditor, public DocumentEditor {
     Q_OBJECT
@@ -41,10 +43,21 @@ public:
     // Colours the markup with the HTML lexer, in colours that follow the editor's font, text
     // colour and background; off, the editor shows plain text again, exactly as before.
     void setMarkupHighlighting(bool on);
+    // Shows the line numbers in the left margin, in colours that follow the editor's.
+    void setLineNumbers(bool on);
 
     // The input method's view of the text around the caret: its text line (see
     // caretLineInputQuery); everything else as QScintilla answers it.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // Undo and redo, from the context menu or the keys, edit with wrapping off, so that undoing
+    // a Replace all over a large page does not lay out each of its lines at once.
+    void undo() override;
+    void redo() override;
+
+signals:
+    // The text colour or the background changed.
+    void coloursChanged();
 
 protected:
     bool event(QEvent* event) override;
@@ -60,4 +73,5 @@ private:
     void prefaultDocumentMemory() const;
 
     MarkupHighlighting m_markup;
+    LineNumberMargin m_lineNumbers;
 };

@@ -7,10 +7,12 @@
 #include "DocumentSession.h"
 #include "EditorAppearance.h"
 #include "FailureReport.h"
+#include "FindBar.h"
 #include "FormDocumentWindow.h"
 #include "FormFonts.h"
 #include "FragmentCatalogue.h"
 #include "KeyboardAccess.h"
+#include "GoToLine.h"
 #include "PreviewPane.h"
 #include "ReadmeLookup.h"
 #include "SidePreview.h"
@@ -81,6 +83,7 @@ TForm1::TForm1(QWidget* parent)
         });
     bindDocumentCommands();
     new KeyboardAccess(*this, *ui->PageControl1); // owned by the window
+    bindSearchCommands();
 }
 
 TForm1::~TForm1() = default;
@@ -115,6 +118,7 @@ void TForm1::bindViewCommands() {
     bindHandler(ui->color1, &TForm1::color1Click);
     bindHandler(ui->Beside1, &TForm1::Beside1Click);
     bindHandler(ui->Highlight1, &TForm1::Highlight1Click);
+    bindHandler(ui->LineNumbers1, &TForm1::LineNumbers1Click);
     // N3Click to N8Click: one theme each, from the theme table.
     for (const Theme& theme : themes()) {
         bindGuarded(menuItem(*this, theme.itemName), *this,
@@ -140,6 +144,17 @@ void TForm1::bindDocumentCommands() {
             [this] { runGuarded([this] { PageControl1Change(); }); });
 }
 
+void TForm1::bindSearchCommands() {
+    ui->FindBar1->attach(*ui->Memo1);
+    bindHandler(ui->Find1, &TForm1::Find1Click);
+    bindHandler(ui->FindNext1, &TForm1::FindNext1Click);
+    bindHandler(ui->FindPrevious1, &TForm1::FindPrevious1Click);
+    bindHandler(ui->Replace1, &TForm1::Replace1Click);
+    bindHandler(ui->GoToLine1, &TForm1::GoToLine1Click);
+    m_documentWindow->enableWithDocument(
+        {ui->Find1, ui->FindNext1, ui->FindPrevious1, ui->Replace1, ui->GoToLine1});
+}
+
 void TForm1::Font1Click() {
     m_appearance->chooseFont(this);
 }
@@ -150,6 +165,40 @@ void TForm1::color1Click() {
 
 void TForm1::Highlight1Click() {
     m_appearance->highlightMarkup(ui->Highlight1->isChecked());
+}
+
+void TForm1::LineNumbers1Click() {
+    ui->Memo1->setLineNumbers(ui->LineNumbers1->isChecked());
+}
+
+void TForm1::showEditingPage() {
+    ui->PageControl1->setCurrentIndex(0);
+}
+
+void TForm1::Find1Click() {
+    showEditingPage();
+    ui->FindBar1->openFind();
+}
+
+void TForm1::FindNext1Click() {
+    showEditingPage();
+    ui->FindBar1->findNext();
+}
+
+void TForm1::FindPrevious1Click() {
+    showEditingPage();
+    ui->FindBar1->findPrevious();
+}
+
+void TForm1::Replace1Click() {
+    showEditingPage();
+    ui->FindBar1->openReplace();
+}
+
+void TForm1::GoToLine1Click() {
+    showEditingPage();
+    goToLine(*ui->Memo1, this);
+    ui->Memo1->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::Beside1Click() {

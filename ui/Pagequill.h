@@ -47,6 +47,7 @@ private:
     void bindViewCommands();
     void bindHelpCommands();
     void bindDocumentCommands();
+    void bindSearchCommands();
     // Runs `handler` inside the failure report's guard whenever `item` is triggered.
     void bindHandler(QAction* item, void (TForm1::*handler)());
     // Runs FormActivate, once, as soon as the event loop is free.
@@ -57,6 +58,14 @@ private:
     void color1Click();
     void Beside1Click();
     void Highlight1Click();
+    void LineNumbers1Click();
+    void Find1Click();
+    void FindNext1Click();
+    void FindPrevious1Click();
+    void Replace1Click();
+    void GoToLine1Click();
+    // The search commands work on the Editing page, which they show first.
+    void showEditingPage();
     void ReadMe1Click();
     void About2Click();
     void FormActivate();

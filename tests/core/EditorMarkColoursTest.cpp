@@ -93,3 +93,25 @@ TEST(EditorMarkColours, EveryBackgroundOfTheColourDialogKeepsTheMarksVisible) {
 }
 
 } // namespace
+
+namespace {
+
+// The find bar's matches and the line numbers stay visible on every theme and on colours the
+// user may pick.
+TEST(EditorMarkColours, MatchesAndLineNumbersKeepTheirContrastOnEveryBackground) {
+    std::vector<std::pair<quint32, quint32>> looks;
+    for (const Theme& theme : themes())
+        looks.emplace_back(theme.background, theme.text);
+    for (quint32 grey : {0x777777u, 0x808080u, 0x595959u})
+        looks.emplace_back(grey, grey);
+    for (const auto& [background, text] : looks) {
+        SCOPED_TRACE(testing::Message() << std::hex << background << " " << text);
+        EXPECT_GE(contrastRatio(searchMatchColour(background), background), kMinimumMarkContrast);
+        EXPECT_GE(contrastRatio(lineNumberColour(background, text), background),
+                  kMinimumSelectedTextContrast);
+    }
+    EXPECT_EQ(searchMatchColour(0x000000), 0xFFA500u) << "orange where it shows";
+    EXPECT_EQ(lineNumberColour(0x000000, 0xFFFFFF), 0x7F7F7Fu) << "muted where it can be";
+}
+
+} // namespace

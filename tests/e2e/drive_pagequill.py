@@ -169,8 +169,9 @@ class Pagequill:
     def run_from_menu(self, index):
         """Opens "  Add  " from the menu bar by mouse and keys and picks its item `index`."""
         self.session.click(self.window, *FILE_MENU)
-        # Right, Right moves from File past View to "  Add  ", whose first item is then current.
-        self.session.key("Right", "Right", *["Down"] * index, "Return")
+        # Right three times moves from File past View and Search to "  Add  ", whose first item
+        # is then current.
+        self.session.key("Right", "Right", "Right", *["Down"] * index, "Return")
 
     def answer_prompt(self, caption, answer, closing, focus_returns=True):
         prompt = self.session.wait_for_window(caption)

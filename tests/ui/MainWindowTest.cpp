@@ -32,11 +32,11 @@ TEST_F(MainWindowTest, StartsWithViewingShownAndNoDocument) {
     EXPECT_EQ(form1.centralWidget()->size(), QSize(536, 321));
 }
 
-TEST_F(MainWindowTest, MenuBarHoldsTheFourMenusWithExactCaptions) {
+TEST_F(MainWindowTest, MenuBarHoldsTheFiveMenusWithExactCaptions) {
     QStringList captions;
     for (QAction* menu : form1.menuBar()->actions())
         captions << menu->text();
-    EXPECT_EQ(captions, QStringList({"File", "View", "  Add  ", "Help"}));
+    EXPECT_EQ(captions, QStringList({"File", "View", "Search", "  Add  ", "Help"}));
     const std::vector<std::pair<const char*, const char*>> shortcuts = {
         {"Link1", "Ctrl+L"},     {"list1", "Ctrl+U"},   {"style1", ""},        {"Title1", "Ctrl+N"},
         {"Keywords1", "Ctrl+K"}, {"Autor1", "Ctrl+A"},  {"N1", "Ctrl+P"},      {"Image1", "Ctrl+I"},
