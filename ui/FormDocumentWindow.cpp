@@ -1,11 +1,14 @@
 #include "FormDocumentWindow.h"
 
 #include "DialogPopupGuard.h"
+#include "FailureReport.h"
+#include "NoticeBar.h"
 #include "PreviewPane.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -35,9 +38,10 @@ std::optional<QByteArray> choosePath(QFileDialog& dialog) {
 } // namespace
 
 FormDocumentWindow::FormDocumentWindow(QWidget& window, PreviewPane& preview, QWidget& pageControl,
-                                       QAction& save, QAction& saveAs, QAction& sidePreview)
+                                       QAction& save, QAction& saveAs, QAction& sidePreview,
+                                       NoticeBar& notTextBar)
     : m_window(window), m_preview(preview), m_pageControl(pageControl), m_save(save),
-      m_saveAs(saveAs), m_sidePreview(sidePreview) {}
+      m_saveAs(saveAs), m_sidePreview(sidePreview), m_notTextBar(notTextBar) {}
 
 QFileDialog& FormDocumentWindow::openDialog() {
     if (!m_openDialog) {
@@ -79,6 +83,51 @@ CloseAnswer FormDocumentWindow::askToSaveChanges() {
     default:
         return CloseAnswer::Cancel;
     }
+}
+
+DiskChangeAnswer FormDocumentWindow::askAboutDiskChange(const QByteArray& what) {
+    QMessageBox question(QMessageBox::Warning, QString::fromUtf8(kProgramTitle),
+                         QString::fromLocal8Bit(what) +
+                             QStringLiteral("\n\nWrite the text in the editor over it, or load "
+                                            "the file as it is on disk?"),
+                         QMessageBox::NoButton, &m_window);
+    QPushButton* overwrite =
+        question.addButton(QStringLiteral("Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton* load =
+        question.addButton(QStringLiteral("Load from disk"), QMessageBox::AcceptRole);
+    QPushButton* cancel = question.addButton(QMessageBox::Cancel);
+    overwrite->setObjectName(QStringLiteral("overwrite"));
+    load->setObjectName(QStringLiteral("loadFromDisk"));
+    question.setDefaultButton(cancel);
+    question.setEscapeButton(cancel);
+    question.exec();
+    if (question.clickedButton() == overwrite)
+        return DiskChangeAnswer::Overwrite;
+    if (question.clickedButton() == load)
+        return DiskChangeAnswer::LoadFromDisk;
+    return DiskChangeAnswer::Cancel;
+}
+
+bool FormDocumentWindow::askToWriteNotText(const QByteArray& path, const QByteArray& kind) {
+    QMessageBox question(QMessageBox::Warning, QString::fromUtf8(kProgramTitle),
+                         QString::fromLocal8Bit(path) + QStringLiteral(" is not a text file (") +
+                             QString::fromUtf8(kind) +
+                             QStringLiteral("): writing the edited text will change it.\n\n"
+                                            "Write it?"),
+                         QMessageBox::Yes | QMessageBox::Cancel, &m_window);
+    question.setDefaultButton(QMessageBox::Cancel);
+    return question.exec() == QMessageBox::Yes;
+}
+
+void FormDocumentWindow::showNotTextNotice(const QByteArray& path, const QByteArray& kind) {
+    if (kind.isEmpty()) {
+        m_notTextBar.hide();
+        return;
+    }
+    m_notTextBar.showMessage(QString::fromLocal8Bit(path.mid(path.lastIndexOf('/') + 1)) +
+                             QStringLiteral(" is not a text file (") + QString::fromUtf8(kind) +
+                             QStringLiteral("): saving it would change it. Pagequill leaves it "
+                                            "as it is unless you edit it."));
 }
 
 void FormDocumentWindow::showInPreview(const QByteArray& path) {
