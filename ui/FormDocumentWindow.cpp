@@ -7,23 +7,37 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace {
 
-// A file dialog of the main window: the four document filters with the first chosen, and
-// "htm" added to a typed name that has none. It lives as long as the window, so each use
-// starts with the name and the filter last chosen in it; none of its pop-ups outlives a use.
-QFileDialog* makeFileDialog(QWidget& window, const char* name, QFileDialog::AcceptMode mode) {
-    auto* dialog = new QFileDialog(&window);
-    dialog->setObjectName(QString::fromLatin1(name));
-    dialog->setAcceptMode(mode);
-    dialog->setNameFilters({QStringLiteral("htm (*.htm)"), QStringLiteral("html (*.html)"),
-                            QStringLiteral("txt (*.txt)"), QStringLiteral("All (*)")});
-    dialog->setDefaultSuffix(QStringLiteral("htm"));
-    new DialogPopupGuard(*dialog);
-    return dialog;
+// The save dialog: "htm" is added to a typed name that has no extension only when no file of
+// that name exists, and the dialog asks before an existing file is replaced.
+class SaveAsDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        setDefaultSuffix(QString());
+        const QStringList typed = selectedFiles();
+        const bool addSuffix = typed.size() == 1 && !QFileInfo(typed[0]).fileName().contains('.') &&
+                               !QFileInfo::exists(typed[0]);
+        setDefaultSuffix(addSuffix ? QStringLiteral("htm") : QString());
+        QFileDialog::accept();
+    }
+};
+
+// A file dialog of the main window: the four document filters with the first chosen. It lives
+// as long as the window, so each use starts with the name and the filter last chosen in it;
+// none of its pop-ups outlives a use.
+void setUpFileDialog(QFileDialog& dialog, const char* name, QFileDialog::AcceptMode mode) {
+    dialog.setObjectName(QString::fromLatin1(name));
+    dialog.setAcceptMode(mode);
+    dialog.setNameFilters({QStringLiteral("htm (*.htm)"), QStringLiteral("html (*.html)"),
+                           QStringLiteral("txt (*.txt)"), QStringLiteral("All (*)")});
+    new DialogPopupGuard(dialog);
 }
 
 // Runs the dialog modally; the chosen path as bytes, or nothing when the user cancels.
@@ -45,8 +59,10 @@ FormDocumentWindow::FormDocumentWindow(QWidget& window, PreviewPane& preview, QW
 
 QFileDialog& FormDocumentWindow::openDialog() {
     if (!m_openDialog) {
-        m_openDialog = makeFileDialog(m_window, "OpenDialog1", QFileDialog::AcceptOpen);
-        // The open dialog takes a name that does not exist; reading it then fails.
+        // It opens exactly the name typed, whatever the filter; a name that does not exist is
+        // taken, and reading it then fails.
+        m_openDialog = new QFileDialog(&m_window);
+        setUpFileDialog(*m_openDialog, "OpenDialog1", QFileDialog::AcceptOpen);
         m_openDialog->setFileMode(QFileDialog::AnyFile);
     }
     return *m_openDialog;
@@ -54,8 +70,8 @@ QFileDialog& FormDocumentWindow::openDialog() {
 
 QFileDialog& FormDocumentWindow::saveDialog() {
     if (!m_saveDialog) {
-        m_saveDialog = makeFileDialog(m_window, "SaveDialog1", QFileDialog::AcceptSave);
-        m_saveDialog->setOption(QFileDialog::DontConfirmOverwrite);
+        m_saveDialog = new SaveAsDialog(&m_window);
+        setUpFileDialog(*m_saveDialog, "SaveDialog1", QFileDialog::AcceptSave);
     }
     return *m_saveDialog;
 }
