@@ -6,6 +6,7 @@
 #include "FileHelpers.h"
 #include "MemoWidget.h"
 #include "ModalDriver.h"
+#include "NoticeBar.h"
 #include "Pagequill.h"
 #include "WindowAnswers.h"
 
@@ -329,6 +330,75 @@ TEST_F(DocumentWindowTest, FailedYesIsReportedAndKeepsTheWindowOpen) {
     EXPECT_EQ(report, QStringLiteral("Cannot create file ") + path + '.');
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(fileBytes(path), "read-only");
+}
+
+// Another program changes the open file: an unedited text takes it at once, keeping the caret's
+// line; an edited one shows the bar, whose "Keep mine" lets the page change write the editor's
+// text over that version.
+TEST_F(DocumentWindowTest, ChangesOnDiskAreFollowedOrOfferedInTheBar) {
+    const QString path = pathOf(QStringLiteral("page.htm"));
+    QByteArray lines;
+    for (int line = 0; line < 50; ++line)
+        lines += "line " + QByteArray::number(line) + "\r\n";
+    putFile(path, lines);
+    startWith(path);
+    memo->setCursorPosition(30, 2);
+    putFile(path, "changed\r\n" + lines);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return memo->documentText().startsWith("changed"); }));
+    int line = 0;
+    int index = 0;
+    memo->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 30);
+
+    auto* bar = form->findChild<NoticeBar*>(QStringLiteral("DiskChangeBar"));
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isHidden());
+    memo->replaceText("mine");
+    putFile(path, "theirs");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isHidden(); }));
+    EXPECT_EQ(bar->message(), path + QStringLiteral(" was changed on disk by another program."));
+    EXPECT_EQ(memo->documentText(), "mine");
+    bar->findChild<QPushButton*>(QStringLiteral("keepMine"))->click();
+    EXPECT_TRUE(bar->isHidden());
+    pages->setCurrentIndex(0);
+    EXPECT_EQ(fileBytes(path), "mine");
+}
+
+// The page change meets a file changed under the edits: the question names it, and Cancel
+// keeps the other program's bytes.
+TEST_F(DocumentWindowTest, PageChangeAsksBeforeWritingOverAChange) {
+    const QString path = pathOf(QStringLiteral("page.htm"));
+    putFile(path, "saved");
+    startWith(path);
+    memo->replaceText("mine");
+    putFile(path, "theirs");
+    QString question;
+    withAnswers({[&](QWidget* modal) {
+                    auto* box = qobject_cast<QMessageBox*>(modal);
+                    ASSERT_TRUE(box);
+                    question = box->text();
+                    QTest::keyClick(box, Qt::Key_Escape);
+                }},
+                [&] { pages->setCurrentIndex(0); });
+    EXPECT_TRUE(question.startsWith(path + QStringLiteral(" was changed on disk")))
+        << question.toStdString();
+    EXPECT_EQ(fileBytes(path), "theirs");
+    EXPECT_EQ(memo->documentText(), "mine");
+}
+
+// A PNG opened by its name shows the bar and is left as it is by the page change.
+TEST_F(DocumentWindowTest, FileThatIsNotTextShowsTheBarAndIsNotWritten) {
+    const QString path = pathOf(QStringLiteral("picture"));
+    const QByteArray png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0", 25);
+    putFile(path, png);
+    startWith(path);
+    auto* bar = form->findChild<NoticeBar*>(QStringLiteral("NotTextBar"));
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_TRUE(bar->message().startsWith(QStringLiteral("picture is not a text file")));
+    pages->setCurrentIndex(0);
+    pages->setCurrentIndex(1);
+    EXPECT_EQ(fileBytes(path), png);
 }
 
 } // namespace
