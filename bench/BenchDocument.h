@@ -28,6 +28,11 @@ public:
     std::optional<QByteArray> chooseFileToOpen() override { return m_path; }
     std::optional<QByteArray> chooseFileToSave() override { return std::nullopt; }
     CloseAnswer askToSaveChanges() override { return CloseAnswer::No; }
+    DiskChangeAnswer askAboutDiskChange(const QByteArray&) override {
+        return DiskChangeAnswer::Cancel;
+    }
+    bool askToWriteNotText(const QByteArray&, const QByteArray&) override { return false; }
+    void showNotTextNotice(const QByteArray&, const QByteArray&) override {}
     void showInPreview(const QByteArray&) override {}
     void enableDocumentControls() override {}
 

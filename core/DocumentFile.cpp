@@ -13,16 +13,12 @@
 #include "InPlaceWrite.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// The most symbolic links followed in a row, as the kernel allows.
-constexpr int kMostLinksFollowed = 40;
 
 bool isLoneBreak(const char* begin, const char* end, const char* at) {
     if (static_cast<unsigned char>(*at) > '\r')
@@ -56,22 +52,6 @@ QByteArray readAll(int fd, qint64 expectedSize, const QByteArray& path, qint64 c
     }
     bytes.truncate(filled);
     return bytes;
-}
-
-// The file that `path` names once the symbolic links at its end are followed, whether or not
-// that file exists yet, so that saving through a link, even one whose file is missing, writes
-// the file it names. Links among the folders above are left to the kernel.
-QByteArray linkTarget(const QByteArray& path) {
-    QByteArray current = path;
-    QByteArray target(PATH_MAX, Qt::Uninitialized);
-    for (int followed = 0; followed < kMostLinksFollowed; ++followed) {
-        const ssize_t size = ::readlink(current.constData(), target.data(), size_t(target.size()));
-        if (size < 0)
-            return current;
-        const QByteArray next = target.left(size);
-        current = next.startsWith('/') ? next : folderOf(current) + '/' + next;
-    }
-    throw EFCreateError(path);
 }
 
 // A regular file that may not be written. Root passes every permission test, so a file that
@@ -190,7 +170,7 @@ QByteArray normaliseLineBreaks(const QByteArray& bytes) {
     return normalised;
 }
 
-QByteArray readDocumentFile(const QByteArray& path, qint64 capacity) {
+FileContent readFileContent(const QByteArray& path, qint64 capacity) {
     // Opening does not wait for a pipe's writer; what is not a regular file is then refused
     // before a byte is read. A socket cannot be opened at all.
     const Descriptor file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -199,7 +179,15 @@ QByteArray readDocumentFile(const QByteArray& path, qint64 capacity) {
         throw EFOpenError(path);
     if (status.st_size > capacity)
         throw textExceedsCapacity();
-    QByteArray text = normaliseLineBreaks(readAll(file.get(), status.st_size, path, capacity));
+    FileContent content{readAll(file.get(), status.st_size, path, capacity), {}};
+    // The size read, should the file have changed while it was read.
+    status.st_size = content.bytes.size();
+    content.record = recordOf(path, status, content.bytes);
+    return content;
+}
+
+QByteArray readDocumentFile(const QByteArray& path, qint64 capacity) {
+    QByteArray text = normaliseLineBreaks(readFileContent(path, capacity).bytes);
     if (text.size() > capacity)
         throw textExceedsCapacity();
     return text;

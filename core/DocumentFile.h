@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileRecord.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -16,6 +18,16 @@ QByteArray normaliseLineBreaks(const QByteArray& bytes);
 // throw EFOpenError without a byte read; a file or text longer than `capacity` bytes throws
 // EInvalidOperation, a file found too long by its size before anything is read.
 QByteArray readDocumentFile(const QByteArray& path, qint64 capacity);
+
+// A file's whole content as it is on disk, and the record of the file it was read from.
+struct FileContent {
+    QByteArray bytes;
+    FileRecord record;
+};
+
+// Reads the regular file at `path` (links followed) whole, as readDocumentFile does but with its
+// bytes as they are.
+FileContent readFileContent(const QByteArray& path, qint64 capacity);
 
 // Whether `path` names a file of any kind, links followed.
 bool pathExists(const QByteArray& path);

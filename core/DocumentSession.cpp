@@ -21,12 +21,93 @@ void DocumentSession::readIntoEditor(const QByteArray& path) {
     }
 }
 
+void DocumentSession::loadOwnFile(const QByteArray& path) {
+    try {
+        const FileContent content = readFileContent(path, m_editor.capacity());
+        DecodedDocument document = decodeDocument(content.bytes);
+        if (document.text.size() > m_editor.capacity())
+            throw textExceedsCapacity();
+        if (m_editor.documentText() != document.text)
+            m_editor.replaceText(document.text);
+        m_record = content.record;
+        m_encoding = document.encoding;
+        // Bytes that needed no change are the very bytes read, already hashed.
+        m_textHash = document.text.constData() == content.bytes.constData()
+                         ? content.record.hash
+                         : contentHash(document.text);
+        m_notTextKind = std::move(document.notTextKind);
+        m_mayWriteNotText = false;
+    } catch (const std::bad_alloc&) {
+        throw textExceedsCapacity();
+    }
+    m_window.showNotTextNotice(path, m_notTextKind);
+}
+
+void DocumentSession::forgetOwnFile() {
+    const bool noticeShown = !m_notTextKind.isEmpty();
+    m_record = missingFileRecord();
+    m_encoding = TextEncoding::Bytes;
+    m_notTextKind.clear();
+    m_mayWriteNotText = false;
+    m_textHash = contentHash(m_editor.documentText());
+    if (noticeShown)
+        m_window.showNotTextNotice(m_currentFile, {});
+}
+
+bool DocumentSession::edited() const {
+    return contentHash(m_editor.documentText()) != m_textHash;
+}
+
+void DocumentSession::writeText(const QByteArray& path) {
+    const QByteArrayView text = m_editor.documentText();
+    if (m_encoding == TextEncoding::Bytes) {
+        writeDocumentFile(path, text);
+        m_record = recordAfterWrite(path, text);
+        m_textHash = m_record.hash;
+    } else {
+        const QByteArray bytes = encodeDocument(text, m_encoding);
+        writeDocumentFile(path, bytes);
+        m_record = recordAfterWrite(path, bytes);
+        m_textHash = contentHash(text);
+    }
+}
+
+DocumentSession::WriteResult DocumentSession::writeOwnFile(WriteCause cause) {
+    const DiskChange change = compareWithDisk(m_currentFile, m_record);
+    if (change.kind == DiskChange::Changed || change.kind == DiskChange::BecameLink) {
+        // Nothing of the user's is at stake: the page change shows the file as it now is.
+        if (cause == WriteCause::PageChange && change.kind == DiskChange::Changed && !edited()) {
+            loadOwnFile(m_currentFile);
+            return WriteResult::Loaded;
+        }
+        switch (m_window.askAboutDiskChange(describeDiskChange(m_currentFile, change))) {
+        case DiskChangeAnswer::Overwrite:
+            break;
+        case DiskChangeAnswer::LoadFromDisk:
+            loadOwnFile(m_currentFile);
+            return WriteResult::Loaded;
+        case DiskChangeAnswer::Cancel:
+            return WriteResult::Cancelled;
+        }
+    }
+    if (!m_notTextKind.isEmpty() && !m_mayWriteNotText) {
+        if (!edited())
+            return WriteResult::Unneeded;
+        if (!m_window.askToWriteNotText(m_currentFile, m_notTextKind))
+            return WriteResult::Cancelled;
+        m_mayWriteNotText = true;
+    }
+    writeText(m_currentFile);
+    return WriteResult::Written;
+}
+
 void DocumentSession::newDocument() {
     // The previous path is forgotten first, so that when the scratch file cannot be written,
     // no later Save or page change writes the emptied editor over the previous document.
     m_currentFile.clear();
     if (!m_editor.documentText().isEmpty())
         m_editor.replaceText(QByteArray());
+    forgetOwnFile();
     m_scratch.write(m_editor.documentText());
     readIntoEditor(m_scratch.path());
     m_window.showInPreview(m_scratch.path());
@@ -37,7 +118,7 @@ void DocumentSession::open() {
     const std::optional<QByteArray> chosen = m_window.chooseFileToOpen();
     if (!chosen)
         return;
-    readIntoEditor(*chosen);
+    loadOwnFile(*chosen);
     // Once its text is in the editor the document is the opened one, even if the preview then
     // fails to start: a later page change or Save must not write it over the previous file.
     m_currentFile = *chosen;
@@ -47,14 +128,18 @@ void DocumentSession::open() {
 
 void DocumentSession::save() {
     if (!m_currentFile.isEmpty())
-        writeDocumentFile(m_currentFile, m_editor.documentText());
+        writeOwnFile(WriteCause::Command);
 }
 
 void DocumentSession::saveAs() {
     const std::optional<QByteArray> chosen = m_window.chooseFileToSave();
     if (!chosen)
         return;
-    writeDocumentFile(*chosen, m_editor.documentText());
+    writeText(*chosen);
+    // The file now holds what the user wrote, whatever the one before it was.
+    if (!m_notTextKind.isEmpty())
+        m_window.showNotTextNotice(*chosen, {});
+    m_notTextKind.clear();
     m_currentFile = *chosen;
 }
 
@@ -64,7 +149,10 @@ void DocumentSession::close() {
         case CloseAnswer::Cancel:
             throw EAbort();
         case CloseAnswer::Yes:
-            writeDocumentFile(m_currentFile, m_editor.documentText());
+            // The window stays open to show the file's new text, or the text the user kept.
+            if (const WriteResult result = writeOwnFile(WriteCause::Command);
+                result == WriteResult::Loaded || result == WriteResult::Cancelled)
+                throw EAbort();
             break;
         case CloseAnswer::No:
             break;
@@ -80,10 +168,12 @@ void DocumentSession::openArgument(const QByteArray& path) {
     m_currentFile = path;
     m_window.enableDocumentControls();
     try {
-        readIntoEditor(path);
+        loadOwnFile(path);
     } catch (...) {
         if (pathExists(path))
             m_currentFile = previousFile;
+        else
+            forgetOwnFile();
         throw;
     }
 }
@@ -95,12 +185,49 @@ void DocumentSession::restore(const QByteArray& path, const QByteArray& text) {
 }
 
 void DocumentSession::changePage() {
-    if (m_currentFile.isEmpty())
+    if (m_currentFile.isEmpty()) {
         m_scratch.write(m_editor.documentText());
-    else
-        writeDocumentFile(m_currentFile, m_editor.documentText());
-    // Taken after the write, which may have moved the scratch file to a new folder.
-    const QByteArray target = m_currentFile.isEmpty() ? m_scratch.path() : m_currentFile;
-    readIntoEditor(target);
-    m_window.showInPreview(target);
+        // Taken after the write, which may have moved the scratch file to a new folder.
+        readIntoEditor(m_scratch.path());
+        m_window.showInPreview(m_scratch.path());
+        return;
+    }
+    switch (writeOwnFile(WriteCause::PageChange)) {
+    case WriteResult::Written:
+        loadOwnFile(m_currentFile);
+        break;
+    case WriteResult::Loaded:
+    case WriteResult::Unneeded:
+        break;
+    case WriteResult::Cancelled:
+        // The user still sees their page, from the scratch file.
+        m_scratch.write(m_editor.documentText());
+        m_window.showInPreview(m_scratch.path());
+        return;
+    }
+    m_window.showInPreview(m_currentFile);
+}
+
+DocumentSession::DiskNotice DocumentSession::noticeDiskChange() {
+    if (m_currentFile.isEmpty() || looksUnchanged(m_currentFile, m_record))
+        return {};
+    const DiskChange change = compareWithDisk(m_currentFile, m_record);
+    if (change.kind == DiskChange::None)
+        return {};
+    if (change.kind == DiskChange::Changed && !edited()) {
+        loadOwnFile(m_currentFile);
+        return {DiskNotice::Reloaded, {}, true};
+    }
+    return {DiskNotice::Pending, describeDiskChange(m_currentFile, change),
+            change.kind != DiskChange::Deleted};
+}
+
+void DocumentSession::reloadFromDisk() {
+    if (!m_currentFile.isEmpty())
+        loadOwnFile(m_currentFile);
+}
+
+void DocumentSession::keepEditorText() {
+    if (!m_currentFile.isEmpty())
+        m_record = currentRecord(m_currentFile);
 }

@@ -3,6 +3,7 @@
 #include "Failures.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -48,4 +49,24 @@ void syncFolder(const QByteArray& folder) {
     // EINVAL and EROFS: a file system that keeps no folder to sync, or a read-only one.
     if (::fsync(opened.get()) != 0 && errno != EINVAL && errno != EROFS)
         throw EWriteError();
+}
+
+namespace {
+
+// The most symbolic links followed in a row, as the kernel allows.
+constexpr int kMostLinksFollowed = 40;
+
+} // namespace
+
+QByteArray linkTarget(const QByteArray& path) {
+    QByteArray current = path;
+    QByteArray target(PATH_MAX, Qt::Uninitialized);
+    for (int followed = 0; followed < kMostLinksFollowed; ++followed) {
+        const ssize_t size = ::readlink(current.constData(), target.data(), size_t(target.size()));
+        if (size < 0)
+            return current;
+        const QByteArray next = target.left(size);
+        current = next.startsWith('/') ? next : folderOf(current) + '/' + next;
+    }
+    throw EFCreateError(path);
 }

@@ -37,6 +37,12 @@ void writeAll(int fd, QByteArrayView text);
 // The folder that holds the file at `path`: "." for a bare name, "/" for a name in the root.
 QByteArray folderOf(const QByteArray& path);
 
+// The file that `path` names once the symbolic links at its end are followed, whether or not
+// that file exists yet, so that saving through a link, even one whose file is missing, writes
+// the file it names. Links among the folders above are left to the kernel. More links in a row
+// than the kernel follows throw EFCreateError.
+QByteArray linkTarget(const QByteArray& path);
+
 // Makes the names in the folder at `folder` (a file created, renamed into it or removed from it)
 // last through a power cut, as syncing a file does its content. A folder that cannot be opened,
 // or a file system that cannot sync a folder, is left as it is; an error of the disk throws

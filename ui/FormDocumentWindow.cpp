@@ -1,26 +1,43 @@
 #include "FormDocumentWindow.h"
 
 #include "DialogPopupGuard.h"
+#include "FailureReport.h"
+#include "NoticeBar.h"
 #include "PreviewPane.h"
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
-// A file dialog of the main window: the four document filters with the first chosen, and
-// "htm" added to a typed name that has none. It lives as long as the window, so each use
-// starts with the name and the filter last chosen in it; none of its pop-ups outlives a use.
-QFileDialog* makeFileDialog(QWidget& window, const char* name, QFileDialog::AcceptMode mode) {
-    auto* dialog = new QFileDialog(&window);
-    dialog->setObjectName(QString::fromLatin1(name));
-    dialog->setAcceptMode(mode);
-    dialog->setNameFilters({QStringLiteral("htm (*.htm)"), QStringLiteral("html (*.html)"),
-                            QStringLiteral("txt (*.txt)"), QStringLiteral("All (*)")});
-    dialog->setDefaultSuffix(QStringLiteral("htm"));
-    new DialogPopupGuard(*dialog);
-    return dialog;
+// The save dialog: "htm" is added to a typed name that has no extension only when no file of
+// that name exists, and the dialog asks before an existing file is replaced.
+class SaveAsDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        setDefaultSuffix(QString());
+        const QStringList typed = selectedFiles();
+        const bool addSuffix = typed.size() == 1 && !QFileInfo(typed[0]).fileName().contains('.') &&
+                               !QFileInfo::exists(typed[0]);
+        setDefaultSuffix(addSuffix ? QStringLiteral("htm") : QString());
+        QFileDialog::accept();
+    }
+};
+
+// A file dialog of the main window: the four document filters with the first chosen. It lives
+// as long as the window, so each use starts with the name and the filter last chosen in it;
+// none of its pop-ups outlives a use.
+void setUpFileDialog(QFileDialog& dialog, const char* name, QFileDialog::AcceptMode mode) {
+    dialog.setObjectName(QString::fromLatin1(name));
+    dialog.setAcceptMode(mode);
+    dialog.setNameFilters({QStringLiteral("htm (*.htm)"), QStringLiteral("html (*.html)"),
+                           QStringLiteral("txt (*.txt)"), QStringLiteral("All (*)")});
+    new DialogPopupGuard(dialog);
 }
 
 // Runs the dialog modally; the chosen path as bytes, or nothing when the user cancels.
@@ -35,14 +52,17 @@ std::optional<QByteArray> choosePath(QFileDialog& dialog) {
 } // namespace
 
 FormDocumentWindow::FormDocumentWindow(QWidget& window, PreviewPane& preview, QWidget& pageControl,
-                                       QAction& save, QAction& saveAs, QAction& sidePreview)
+                                       QAction& save, QAction& saveAs, QAction& sidePreview,
+                                       NoticeBar& notTextBar)
     : m_window(window), m_preview(preview), m_pageControl(pageControl), m_save(save),
-      m_saveAs(saveAs), m_sidePreview(sidePreview) {}
+      m_saveAs(saveAs), m_sidePreview(sidePreview), m_notTextBar(notTextBar) {}
 
 QFileDialog& FormDocumentWindow::openDialog() {
     if (!m_openDialog) {
-        m_openDialog = makeFileDialog(m_window, "OpenDialog1", QFileDialog::AcceptOpen);
-        // The open dialog takes a name that does not exist; reading it then fails.
+        // It opens exactly the name typed, whatever the filter; a name that does not exist is
+        // taken, and reading it then fails.
+        m_openDialog = new QFileDialog(&m_window);
+        setUpFileDialog(*m_openDialog, "OpenDialog1", QFileDialog::AcceptOpen);
         m_openDialog->setFileMode(QFileDialog::AnyFile);
     }
     return *m_openDialog;
@@ -50,8 +70,8 @@ QFileDialog& FormDocumentWindow::openDialog() {
 
 QFileDialog& FormDocumentWindow::saveDialog() {
     if (!m_saveDialog) {
-        m_saveDialog = makeFileDialog(m_window, "SaveDialog1", QFileDialog::AcceptSave);
-        m_saveDialog->setOption(QFileDialog::DontConfirmOverwrite);
+        m_saveDialog = new SaveAsDialog(&m_window);
+        setUpFileDialog(*m_saveDialog, "SaveDialog1", QFileDialog::AcceptSave);
     }
     return *m_saveDialog;
 }
@@ -79,6 +99,51 @@ CloseAnswer FormDocumentWindow::askToSaveChanges() {
     default:
         return CloseAnswer::Cancel;
     }
+}
+
+DiskChangeAnswer FormDocumentWindow::askAboutDiskChange(const QByteArray& what) {
+    QMessageBox question(QMessageBox::Warning, QString::fromUtf8(kProgramTitle),
+                         QString::fromLocal8Bit(what) +
+                             QStringLiteral("\n\nWrite the text in the editor over it, or load "
+                                            "the file as it is on disk?"),
+                         QMessageBox::NoButton, &m_window);
+    QPushButton* overwrite =
+        question.addButton(QStringLiteral("Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton* load =
+        question.addButton(QStringLiteral("Load from disk"), QMessageBox::AcceptRole);
+    QPushButton* cancel = question.addButton(QMessageBox::Cancel);
+    overwrite->setObjectName(QStringLiteral("overwrite"));
+    load->setObjectName(QStringLiteral("loadFromDisk"));
+    question.setDefaultButton(cancel);
+    question.setEscapeButton(cancel);
+    question.exec();
+    if (question.clickedButton() == overwrite)
+        return DiskChangeAnswer::Overwrite;
+    if (question.clickedButton() == load)
+        return DiskChangeAnswer::LoadFromDisk;
+    return DiskChangeAnswer::Cancel;
+}
+
+bool FormDocumentWindow::askToWriteNotText(const QByteArray& path, const QByteArray& kind) {
+    QMessageBox question(QMessageBox::Warning, QString::fromUtf8(kProgramTitle),
+                         QString::fromLocal8Bit(path) + QStringLiteral(" is not a text file (") +
+                             QString::fromUtf8(kind) +
+                             QStringLiteral("): writing the edited text will change it.\n\n"
+                                            "Write it?"),
+                         QMessageBox::Yes | QMessageBox::Cancel, &m_window);
+    question.setDefaultButton(QMessageBox::Cancel);
+    return question.exec() == QMessageBox::Yes;
+}
+
+void FormDocumentWindow::showNotTextNotice(const QByteArray& path, const QByteArray& kind) {
+    if (kind.isEmpty()) {
+        m_notTextBar.hide();
+        return;
+    }
+    m_notTextBar.showMessage(QString::fromLocal8Bit(path.mid(path.lastIndexOf('/') + 1)) +
+                             QStringLiteral(" is not a text file (") + QString::fromUtf8(kind) +
+                             QStringLiteral("): saving it would change it. Pagequill leaves it "
+                                            "as it is unless you edit it."));
 }
 
 void FormDocumentWindow::showInPreview(const QByteArray& path) {

@@ -4,6 +4,7 @@
 #include "AddCommandRunner.h"
 #include "AppearanceDialogs.h"
 #include "DesktopPlacement.h"
+#include "DiskWatch.h"
 #include "DocumentSession.h"
 #include "EditorAppearance.h"
 #include "FailureReport.h"
@@ -13,6 +14,7 @@
 #include "FragmentCatalogue.h"
 #include "KeyboardAccess.h"
 #include "GoToLine.h"
+#include "NoticeBar.h"
 #include "PreviewPane.h"
 #include "ReadmeLookup.h"
 #include "SidePreview.h"
@@ -54,6 +56,18 @@ void bindGuarded(QAction& item, const QObject& receiver, Handler handler) {
 
 } // namespace
 
+// Runs documentCommandDone as a document command ends, however it ends.
+class TForm1::DocumentCommandDone {
+public:
+    explicit DocumentCommandDone(TForm1& form) : m_form(form) {}
+    ~DocumentCommandDone() { m_form.documentCommandDone(); }
+    DocumentCommandDone(const DocumentCommandDone&) = delete;
+    DocumentCommandDone& operator=(const DocumentCommandDone&) = delete;
+
+private:
+    TForm1& m_form;
+};
+
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()),
       m_appearanceDialogs(std::make_unique<StandardAppearanceDialogs>()) {
@@ -67,8 +81,10 @@ TForm1::TForm1(QWidget* parent)
     bindAddCommands();
     bindViewCommands();
     bindHelpCommands();
-    m_documentWindow = std::make_unique<FormDocumentWindow>(
-        *this, *ui->CppWebBrowser1, *ui->PageControl1, *ui->Save2, *ui->Save1, *ui->Beside1);
+    makeNoticeBars();
+    m_documentWindow =
+        std::make_unique<FormDocumentWindow>(*this, *ui->CppWebBrowser1, *ui->PageControl1,
+                                             *ui->Save2, *ui->Save1, *ui->Beside1, *m_notTextBar);
     m_document = std::make_unique<DocumentSession>(*ui->Memo1, *m_documentWindow,
                                                    ScratchFile::inRuntimeFolder());
     ui->SidePreview1->follow(*ui->Memo1, [this] { return m_document->currentFile(); });
@@ -153,6 +169,50 @@ void TForm1::bindSearchCommands() {
     bindHandler(ui->GoToLine1, &TForm1::GoToLine1Click);
     m_documentWindow->enableWithDocument(
         {ui->Find1, ui->FindNext1, ui->FindPrevious1, ui->Replace1, ui->GoToLine1});
+}
+
+void TForm1::makeNoticeBars() {
+    m_notTextBar = new NoticeBar(QStringLiteral("NotTextBar"), ui->TabSheet2);
+    m_diskChangeBar = new NoticeBar(QStringLiteral("DiskChangeBar"), ui->TabSheet2);
+    m_diskChangeBar->addButton(QStringLiteral("Reload"), QStringLiteral("reload"), [this] {
+        runGuarded([this] {
+            m_document->reloadFromDisk();
+            ui->SidePreview1->documentReplaced();
+        });
+        documentCommandDone();
+    });
+    m_diskChangeBar->addButton(QStringLiteral("Keep mine"), QStringLiteral("keepMine"),
+                               [this] { runGuarded([this] { m_document->keepEditorText(); }); });
+    ui->editingLayout->insertWidget(0, m_notTextBar);
+    ui->editingLayout->insertWidget(0, m_diskChangeBar);
+    m_diskWatch = new DiskWatch([this] { FileChangedOnDisk(); }, this);
+}
+
+void TForm1::documentCommandDone() {
+    m_diskChangeBar->hide();
+    m_diskWatch->watch(m_document->currentFile());
+}
+
+void TForm1::FileChangedOnDisk() {
+    int line = 0;
+    int index = 0;
+    ui->Memo1->getCursorPosition(&line, &index);
+    const int firstVisible = ui->Memo1->firstVisibleLine();
+    runGuarded([&] {
+        const DocumentSession::DiskNotice notice = m_document->noticeDiskChange();
+        if (notice.kind == DocumentSession::DiskNotice::Reloaded) {
+            m_diskChangeBar->hide();
+            const int lastLine = qMax(0, ui->Memo1->lines() - 1);
+            ui->Memo1->setCursorPosition(qMin(line, lastLine), 0);
+            ui->Memo1->setFirstVisibleLine(firstVisible);
+            ui->SidePreview1->documentReplaced();
+        } else if (notice.kind == DocumentSession::DiskNotice::Pending) {
+            m_diskChangeBar->findChild<QWidget*>(QStringLiteral("reload"))
+                ->setVisible(notice.canReload);
+            m_diskChangeBar->showMessage(QString::fromLocal8Bit(notice.what));
+        }
+    });
+    m_diskWatch->watch(m_document->currentFile());
 }
 
 void TForm1::Font1Click() {
@@ -265,6 +325,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::FormActivate() {
     const TextRecovery::Command command(*m_recovery, "Open");
+    const DocumentCommandDone done(*this);
     m_document->openArgument(m_documentArgument);
     // Only a document that was read: the engine loads while the window is idle, so that the
     // first page change only hands it the file.
@@ -279,22 +340,26 @@ void TForm1::FormClose() {
 
 void TForm1::New1Click() {
     const TextRecovery::Command command(*m_recovery, "New");
+    const DocumentCommandDone done(*this);
     m_document->newDocument();
     ui->SidePreview1->documentReplaced();
 }
 
 void TForm1::Open1Click() {
     const TextRecovery::Command command(*m_recovery, "Open");
+    const DocumentCommandDone done(*this);
     m_document->open();
     ui->SidePreview1->documentReplaced();
 }
 
 void TForm1::Save2Click() {
+    const DocumentCommandDone done(*this);
     m_document->save();
 }
 
 void TForm1::Save1Click() {
     const TextRecovery::Command command(*m_recovery, "Save as");
+    const DocumentCommandDone done(*this);
     m_document->saveAs();
     ui->SidePreview1->documentReplaced();
 }
@@ -305,6 +370,7 @@ void TForm1::Exit1Click() {
 
 void TForm1::PageControl1Change() {
     const TextRecovery::Command command(*m_recovery, "Page change");
+    const DocumentCommandDone done(*this);
     m_document->changePage();
     ui->SidePreview1->documentReplaced();
 }

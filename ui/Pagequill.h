@@ -12,9 +12,11 @@ class TForm2;
 class TAboutQualmoor;
 class EditorAppearance;
 class StandardAppearanceDialogs;
+class DiskWatch;
 class DocumentSession;
 class FormDocumentWindow;
 class TextRecovery;
+class NoticeBar;
 
 // The main window: the editor and the preview on two pages, the menus, and every command's
 // handler. Each handler runs inside the failure report's guard.
@@ -52,6 +54,15 @@ private:
     void bindHandler(QAction* item, void (TForm1::*handler)());
     // Runs FormActivate, once, as soon as the event loop is free.
     void activateOnce();
+    // The bars above the editor: the document's file is not text, or it changed on disk.
+    void makeNoticeBars();
+    // After each document command: the bar about a change on disk is done with, and the watch
+    // follows the document's file, which may be a new one.
+    void documentCommandDone();
+    class DocumentCommandDone;
+    // The document's file changed on disk: an unedited text takes it at once, keeping the
+    // caret's line and the scroll place; edited text shows the bar.
+    void FileChangedOnDisk();
 
     // The handlers, named after the menu item or the event that runs them.
     void Font1Click();
@@ -88,4 +99,7 @@ private:
     std::unique_ptr<FormDocumentWindow> m_documentWindow;
     std::unique_ptr<DocumentSession> m_document;
     std::unique_ptr<TextRecovery> m_recovery;
+    NoticeBar* m_notTextBar = nullptr;
+    NoticeBar* m_diskChangeBar = nullptr;
+    DiskWatch* m_diskWatch = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "CurrentDirectory.h"
 #include "Failures.h"
 #include "FileHelpers.h"
+#include "SessionFakes.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,55 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-class FakeEditor : public DocumentEditor {
-public:
-    QByteArrayView documentText() const override { return m_text; }
-    qint64 capacity() const override { return m_capacity; }
-    void replaceText(const QByteArray& text) override {
-        if (failReplacements)
-            throw std::bad_alloc();
-        m_text = text;
-        ++replacements;
-    }
-
-    QByteArray m_text;
-    qint64 m_capacity = 1 << 20;
-    int replacements = 0;
-    // Every replacement runs out of memory, as loading a huge text may.
-    bool failReplacements = false;
-};
-
-class FakeWindow : public DocumentWindow {
-public:
-    std::optional<QByteArray> chooseFileToOpen() override { return next(openChoices); }
-    std::optional<QByteArray> chooseFileToSave() override { return next(saveChoices); }
-    CloseAnswer askToSaveChanges() override {
-        ++questions;
-        return closeAnswer;
-    }
-    void showInPreview(const QByteArray& path) override {
-        if (failPreview)
-            throw EInvalidOperation("The preview could not start");
-        shown.push_back(path);
-    }
-    void enableDocumentControls() override { enabled = true; }
-
-    std::deque<std::optional<QByteArray>> openChoices, saveChoices;
-    CloseAnswer closeAnswer = CloseAnswer::No;
-    int questions = 0;
-    std::vector<QByteArray> shown;
-    bool enabled = false;
-    // The preview cannot start, as when the browser's module cannot be loaded.
-    bool failPreview = false;
-
-private:
-    static std::optional<QByteArray> next(std::deque<std::optional<QByteArray>>& choices) {
-        std::optional<QByteArray> choice = choices.front();
-        choices.pop_front();
-        return choice;
-    }
-};
 
 class DocumentSessionTest : public testing::Test {
 protected:

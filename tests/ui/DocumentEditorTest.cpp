@@ -78,6 +78,11 @@ public:
     std::optional<QByteArray> chooseFileToOpen() override { return chosen; }
     std::optional<QByteArray> chooseFileToSave() override { return std::nullopt; }
     CloseAnswer askToSaveChanges() override { return CloseAnswer::Cancel; }
+    DiskChangeAnswer askAboutDiskChange(const QByteArray&) override {
+        return DiskChangeAnswer::Cancel;
+    }
+    bool askToWriteNotText(const QByteArray&, const QByteArray&) override { return false; }
+    void showNotTextNotice(const QByteArray&, const QByteArray&) override {}
     void showInPreview(const QByteArray&) override {}
     void enableDocumentControls() override {}
 

@@ -6,11 +6,13 @@
 #include "FileHelpers.h"
 #include "MemoWidget.h"
 #include "ModalDriver.h"
+#include "NoticeBar.h"
 #include "Pagequill.h"
 #include "WindowAnswers.h"
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -182,19 +184,116 @@ TEST_F(DocumentWindowTest, FileDialogsHaveTheDocumentFilters) {
         EXPECT_EQ(dialog->nameFilters(),
                   (QStringList{QStringLiteral("htm (*.htm)"), QStringLiteral("html (*.html)"),
                                QStringLiteral("txt (*.txt)"), QStringLiteral("All (*)")}));
-        EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("htm"));
     }
     EXPECT_EQ(shown[0]->fileMode(), QFileDialog::AnyFile);
-    EXPECT_TRUE(shown[2]->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_FALSE(shown[2]->testOption(QFileDialog::DontConfirmOverwrite));
 }
 
-// Save as through the dialog: a typed name without a suffix gets "htm".
-TEST_F(DocumentWindowTest, SaveAsAddsTheDefaultSuffix) {
+// Types `name` in the file dialog, in `folder`, picks the name filter `filter`, and accepts it
+// from the dialog's own event loop, where the dialog may ask a question of its own.
+ModalAnswers::Answer typeName(const QString& folder, const QString& name, int filter) {
+    return [=](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        dialog->setDirectory(folder);
+        dialog->selectNameFilter(dialog->nameFilters().at(filter));
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(edit);
+        edit->setText(name);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    };
+}
+
+// Answers the save dialog's question before replacing `name` with `button`.
+ModalAnswers::Answer answerReplace(const QString& name, QMessageBox::StandardButton button) {
+    return [=](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->text().contains(name + QStringLiteral(" already exists")))
+            << box->text().toStdString();
+        auto* dialog = qobject_cast<QFileDialog*>(box->parentWidget());
+        ASSERT_TRUE(dialog);
+        box->button(button)->click();
+        // Not replacing leaves the dialog open, for another name or Cancel.
+        if (button == QMessageBox::No)
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    };
+}
+
+constexpr int kHtmFilter = 0;
+constexpr int kAllFilter = 3;
+
+// Open takes exactly the name typed, whatever the filter: never "notes.htm" for "notes".
+TEST_F(DocumentWindowTest, OpenOpensExactlyTheTypedName) {
+    putFile(pathOf(QStringLiteral("notes")), "notes without a suffix");
+    putFile(pathOf(QStringLiteral("notes.htm")), "notes.htm");
+    for (const int filter : {kHtmFilter, kAllFilter}) {
+        memo->replaceText("");
+        withAnswers({typeName(documents.path(), QStringLiteral("notes"), filter)},
+                    [&] { item("Open1")->trigger(); });
+        EXPECT_EQ(memo->documentText(), "notes without a suffix");
+    }
+    memo->replaceText("edited");
+    pages->setCurrentIndex(0);
+    EXPECT_EQ(fileBytes(pathOf(QStringLiteral("notes"))), "edited");
+    EXPECT_EQ(fileBytes(pathOf(QStringLiteral("notes.htm"))), "notes.htm");
+}
+
+struct SaveAsCase {
+    const char* name;
+    const char* typed;
+    std::vector<const char*> existing;
+    const char* written;                                // the file that gets the text, or nullptr
+    std::optional<QMessageBox::StandardButton> replace; // the answer to the question, if asked
+};
+
+void PrintTo(const SaveAsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SaveAsDialogCases : public DocumentWindowTest,
+                          public testing::WithParamInterface<SaveAsCase> {};
+
+// "htm" is added only to a name without an extension for which no file exists, and the dialog
+// asks before it replaces a file.
+TEST_P(SaveAsDialogCases, NameTheFileAndAskBeforeReplacing) {
+    for (const char* name : GetParam().existing)
+        putFile(pathOf(QString::fromUtf8(name)), "was there");
     item("New1")->trigger();
     memo->replaceText("saved as");
-    withAnswers({choose(pathOf(QStringLiteral("chosen")))}, [&] { item("Save1")->trigger(); });
-    EXPECT_EQ(fileBytes(pathOf(QStringLiteral("chosen.htm"))), "saved as");
+    std::vector<ModalAnswers::Answer> answers{
+        typeName(documents.path(), QString::fromUtf8(GetParam().typed), kAllFilter)};
+    if (GetParam().replace) {
+        answers.push_back(answerReplace(
+            QString::fromUtf8(GetParam().written ? GetParam().written : GetParam().typed),
+            *GetParam().replace));
+    }
+
+    withAnswers(answers, [&] { item("Save1")->trigger(); });
+    for (const char* name : GetParam().existing) {
+        const bool written = GetParam().written && QByteArray(name) == GetParam().written;
+        EXPECT_EQ(fileBytes(pathOf(QString::fromUtf8(name))), written ? "saved as" : "was there")
+            << name;
+    }
+    if (GetParam().written) {
+        EXPECT_EQ(fileBytes(pathOf(QString::fromUtf8(GetParam().written))), "saved as");
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveAsDialogCases,
+    testing::Values(
+        SaveAsCase{"NewNameGetsTheSuffix", "chosen", {}, "chosen.htm", std::nullopt},
+        SaveAsCase{"NameWithAnExtensionKeepsIt", "chosen.txt", {}, "chosen.txt", std::nullopt},
+        SaveAsCase{"ExistingNameWithoutSuffixIsAsked",
+                   "notes",
+                   {"notes", "notes.htm"},
+                   "notes",
+                   QMessageBox::Yes},
+        SaveAsCase{
+            "SuffixedExistingFileIsAsked", "page", {"page.htm"}, "page.htm", QMessageBox::Yes},
+        SaveAsCase{"NoKeepsTheFile", "page.htm", {"page.htm"}, nullptr, QMessageBox::No}),
+    [](const testing::TestParamInfo<SaveAsCase>& info) { return info.param.name; });
 
 TEST_F(DocumentWindowTest, EscapeInTheCloseQuestionKeepsTheWindowAndTheScratchFile) {
     const QString path = pathOf(QStringLiteral("page.htm"));
@@ -231,6 +330,75 @@ TEST_F(DocumentWindowTest, FailedYesIsReportedAndKeepsTheWindowOpen) {
     EXPECT_EQ(report, QStringLiteral("Cannot create file ") + path + '.');
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(fileBytes(path), "read-only");
+}
+
+// Another program changes the open file: an unedited text takes it at once, keeping the caret's
+// line; an edited one shows the bar, whose "Keep mine" lets the page change write the editor's
+// text over that version.
+TEST_F(DocumentWindowTest, ChangesOnDiskAreFollowedOrOfferedInTheBar) {
+    const QString path = pathOf(QStringLiteral("page.htm"));
+    QByteArray lines;
+    for (int line = 0; line < 50; ++line)
+        lines += "line " + QByteArray::number(line) + "\r\n";
+    putFile(path, lines);
+    startWith(path);
+    memo->setCursorPosition(30, 2);
+    putFile(path, "changed\r\n" + lines);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return memo->documentText().startsWith("changed"); }));
+    int line = 0;
+    int index = 0;
+    memo->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 30);
+
+    auto* bar = form->findChild<NoticeBar*>(QStringLiteral("DiskChangeBar"));
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isHidden());
+    memo->replaceText("mine");
+    putFile(path, "theirs");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isHidden(); }));
+    EXPECT_EQ(bar->message(), path + QStringLiteral(" was changed on disk by another program."));
+    EXPECT_EQ(memo->documentText(), "mine");
+    bar->findChild<QPushButton*>(QStringLiteral("keepMine"))->click();
+    EXPECT_TRUE(bar->isHidden());
+    pages->setCurrentIndex(0);
+    EXPECT_EQ(fileBytes(path), "mine");
+}
+
+// The page change meets a file changed under the edits: the question names it, and Cancel
+// keeps the other program's bytes.
+TEST_F(DocumentWindowTest, PageChangeAsksBeforeWritingOverAChange) {
+    const QString path = pathOf(QStringLiteral("page.htm"));
+    putFile(path, "saved");
+    startWith(path);
+    memo->replaceText("mine");
+    putFile(path, "theirs");
+    QString question;
+    withAnswers({[&](QWidget* modal) {
+                    auto* box = qobject_cast<QMessageBox*>(modal);
+                    ASSERT_TRUE(box);
+                    question = box->text();
+                    QTest::keyClick(box, Qt::Key_Escape);
+                }},
+                [&] { pages->setCurrentIndex(0); });
+    EXPECT_TRUE(question.startsWith(path + QStringLiteral(" was changed on disk")))
+        << question.toStdString();
+    EXPECT_EQ(fileBytes(path), "theirs");
+    EXPECT_EQ(memo->documentText(), "mine");
+}
+
+// A PNG opened by its name shows the bar and is left as it is by the page change.
+TEST_F(DocumentWindowTest, FileThatIsNotTextShowsTheBarAndIsNotWritten) {
+    const QString path = pathOf(QStringLiteral("picture"));
+    const QByteArray png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0", 25);
+    putFile(path, png);
+    startWith(path);
+    auto* bar = form->findChild<NoticeBar*>(QStringLiteral("NotTextBar"));
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_TRUE(bar->message().startsWith(QStringLiteral("picture is not a text file")));
+    pages->setCurrentIndex(0);
+    pages->setCurrentIndex(1);
+    EXPECT_EQ(fileBytes(path), png);
 }
 
 } // namespace

@@ -17,10 +17,12 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -138,19 +140,25 @@ protected:
     // its folder has loaded after it closed.
     void useDialogOnce() {
         std::unique_ptr<QSignalSpy> loaded;
-        withAnswers({[&](QWidget*) {
-                        // The window builds its dialogs when they are first shown.
-                        dialog =
-                            form->findChild<QFileDialog*>(QString::fromLatin1(GetParam().dialog));
-                        ASSERT_TRUE(dialog);
-                        loaded =
-                            std::make_unique<QSignalSpy>(dialog->findChild<QFileSystemModel*>(),
-                                                         &QFileSystemModel::directoryLoaded);
-                        typeAndEnd(GetParam().ending, *loaded);
-                        if (dialog->isVisible())
-                            dialog->reject();
-                    }},
-                    [&] { item(GetParam().item)->trigger(); });
+        withAnswers(
+            {[&](QWidget*) {
+                // The window builds its dialogs when they are first shown.
+                dialog = form->findChild<QFileDialog*>(QString::fromLatin1(GetParam().dialog));
+                ASSERT_TRUE(dialog);
+                loaded = std::make_unique<QSignalSpy>(dialog->findChild<QFileSystemModel*>(),
+                                                      &QFileSystemModel::directoryLoaded);
+                // Save as onto the page asks before replacing it: Yes.
+                QTimer replace;
+                QObject::connect(&replace, &QTimer::timeout, [] {
+                    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                        box->button(QMessageBox::Yes)->click();
+                });
+                replace.start(10);
+                typeAndEnd(GetParam().ending, *loaded);
+                if (dialog->isVisible())
+                    dialog->reject();
+            }},
+            [&] { item(GetParam().item)->trigger(); });
         ASSERT_TRUE(loaded);
         waitForFolder(*loaded, documents.path());
         QCoreApplication::processEvents();

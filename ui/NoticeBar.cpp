@@ -1,0 +1,39 @@
+#include "NoticeBar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+NoticeBar::NoticeBar(const QString& objectName, QWidget* parent)
+    : QFrame(parent), m_message(new QLabel(this)), m_layout(new QHBoxLayout(this)) {
+    setObjectName(objectName);
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::ToolTipBase);
+    m_message->setForegroundRole(QPalette::ToolTipText);
+    m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
+    m_layout->setContentsMargins(6, 3, 6, 3);
+    m_layout->addWidget(m_message, 1);
+    hide();
+}
+
+void NoticeBar::addButton(const QString& text, const QString& objectName,
+                          std::function<void()> action) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(objectName);
+    connect(button, &QPushButton::clicked, this, [this, action = std::move(action)] {
+        hide();
+        action();
+    });
+    m_layout->addWidget(button);
+}
+
+void NoticeBar::showMessage(const QString& message) {
+    m_message->setText(message);
+    show();
+}
+
+QString NoticeBar::message() const {
+    return m_message->text();
+}
