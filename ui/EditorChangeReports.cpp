@@ -4,15 +4,6 @@
 
 #include <Qsci/qsciscintillabase.h>
 
-namespace {
-
-// Only notices sent before the change: QScintilla itself answers the notices of text inserted
-// and removed by counting the characters from the start of the text.
-constexpr unsigned long kNotices =
-    QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
-
-} // namespace
-
 EditorChangeReports::EditorChangeReports(QsciScintillaBase& editor, Delivery deliver)
     : QObject(&editor), m_editor(editor), m_deliver(deliver) {
     connect(&editor, &QsciScintillaBase::SCN_MODIFIED, this,
@@ -30,7 +21,6 @@ EditorChangeReports::~EditorChangeReports() {
 
 void EditorChangeReports::accessibilityActiveChanged(bool active) {
     m_active = active;
-    m_editor.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, active ? kNotices : 0UL);
     m_caret = -1;
 }
 

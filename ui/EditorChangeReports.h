@@ -6,9 +6,8 @@
 class QsciScintillaBase;
 
 // Tells assistive technology what changes in the editor: text inserted and removed, the
-// selection and the caret, in the UTF-16 offsets of EditorAccessible. Scintilla is asked for the
-// notices of changes only while an assistive technology listens; otherwise it sends none, and
-// typing costs what it costs without any.
+// selection and the caret, in the UTF-16 offsets of EditorAccessible, from the notices the editor
+// sends before each change. Nothing is worked out while no assistive technology listens.
 class EditorChangeReports : public QObject, private QAccessible::ActivationObserver {
 public:
     using Delivery = void (*)(QAccessibleEvent*);

@@ -61,11 +61,13 @@ void MemoWidget::setUpEditor() {
     // Pasted text keeps the document's CR LF breaks.
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1UL);
     // Keep each edit's cost independent of the document's size: lay out only the lines on
-    // screen, and send no change notifications, for which QScintilla's accessibility bridge
-    // would count the characters from the start of the text on every single change
-    // (EditorChangeReports asks for the few it needs while assistive technology listens).
+    // screen, and send only the change notifications sent before a change (place and length,
+    // which the recovery copy and the screen reader's reports use): for each notification sent
+    // after one, QScintilla's accessibility bridge counts the characters from the start of the
+    // text.
     SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
-    SendScintilla(SCI_SETMODEVENTMASK, 0UL);
+    SendScintilla(SCI_SETMODEVENTMASK,
+                  static_cast<unsigned long>(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
     // Room for the widths of a document's common words and tags (see styleShortRuns).
     SendScintilla(SCI_SETPOSITIONCACHE, 16384UL);
     connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this, &MemoWidget::styleShortRuns);

@@ -18,11 +18,6 @@ RecoveryRecorder::RecoveryRecorder(QsciScintillaBase& editor, RecoveryJournal& j
     m_tick.setSingleShot(true);
     m_tick.setInterval(kCapturePause);
     connect(&m_tick, &QTimer::timeout, this, &RecoveryRecorder::capture);
-    // Only the notices sent before a change: QScintilla's accessibility bridge counts the
-    // characters from the start of the text for each notice sent after one.
-    m_editor.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
-                           static_cast<unsigned long>(QsciScintillaBase::SC_MOD_BEFOREINSERT |
-                                                      QsciScintillaBase::SC_MOD_BEFOREDELETE));
     connect(&m_editor, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int length) {
                 changing(position, type, length);

@@ -1,6 +1,6 @@
 // What a screen reader hears of the editor while typing, deleting and inserting: the text that
 // went in or out at its UTF-16 offset, the selection and the caret; nothing at all, and no
-// change notices asked of Scintilla, while no assistive technology listens.
+// costly change notices asked of Scintilla, while no assistive technology listens.
 
 #include "EditorChangeReports.h"
 #include "MemoWidget.h"
@@ -121,7 +121,10 @@ TEST_F(EditorChangeReportsTest, ASelectionIsHeardAsItGrowsAndGoes) {
 }
 
 TEST_F(EditorChangeReportsTest, NothingIsAskedOrHeardWhileNoReaderListens) {
-    EXPECT_EQ(memo.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), 0);
+    // Notices sent after a change would have QScintilla count the text's characters each time.
+    const long afterChange =
+        QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT;
+    EXPECT_EQ(memo.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK) & afterChange, 0);
     QTest::keyClicks(&memo, "ab");
     QTest::keyClick(&memo, Qt::Key_Backspace);
     QCoreApplication::processEvents();
@@ -129,6 +132,18 @@ TEST_F(EditorChangeReportsTest, NothingIsAskedOrHeardWhileNoReaderListens) {
         EXPECT_NE(one.type, QAccessible::TextInserted) << one;
     for (const Heard& one : heard)
         EXPECT_NE(one.type, QAccessible::TextRemoved) << one;
+}
+
+TEST_F(EditorChangeReportsTest, TheNoticesBeforeAChangeOutliveAReaderThatCameAndWent) {
+    // The recovery copy learns of every change from them, whether a reader listens or not.
+    { ListeningReader reader; }
+    int notices = 0;
+    QObject::connect(&memo, &QsciScintillaBase::SCN_MODIFIED, &memo, [&notices](int, int type) {
+        if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT)
+            ++notices;
+    });
+    QTest::keyClicks(&memo, "a");
+    EXPECT_EQ(notices, 1);
 }
 
 } // namespace
