@@ -180,7 +180,14 @@ void DocumentSession::openArgument(const QByteArray& path) {
 
 void DocumentSession::restore(const QByteArray& path, const QByteArray& text) {
     m_editor.replaceText(text);
+    forgetOwnFile();
     m_currentFile = path;
+    // The file as it is now is what the restored text replaces when saved; a later change by
+    // another program is caught before a write, and the restored text counts as edited.
+    if (!path.isEmpty()) {
+        m_record = currentRecord(path);
+        m_textHash = m_record.hash;
+    }
     m_window.enableDocumentControls();
 }
 

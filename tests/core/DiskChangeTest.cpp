@@ -223,6 +223,22 @@ TEST_F(DiskChangeFixture, SameBytesAndOwnWritesAskNothing) {
     EXPECT_TRUE(window.diskQuestions.empty());
 }
 
+// Text recovered for a named document replaces the file as it is when recovered, at once and
+// without a question, even at a page change; a later change by another program is still caught.
+TEST_F(DiskChangeFixture, RecoveredTextReplacesTheFileAsItWasWhenRecovered) {
+    putFile(path, "on disk");
+    session.restore(path, "recovered");
+    session.changePage();
+    EXPECT_EQ(fileBytes(path), "recovered");
+    EXPECT_TRUE(window.diskQuestions.empty());
+    putFile(path, "theirs");
+    editor.m_text = "recovered, edited";
+    session.save();
+    EXPECT_EQ(fileBytes(path), "theirs");
+    EXPECT_EQ(window.diskQuestions,
+              std::vector<QByteArray>{path + " was changed on disk by another program."});
+}
+
 // A missing file named on the command line, made by another program before the first write.
 TEST_F(DiskChangeFixture, FileMadeWhereNoneWasIsAChange) {
     EXPECT_THROW(session.openArgument(path), EFOpenError);
