@@ -51,10 +51,10 @@ TEST_F(KeyboardMenuTest, ScreenReadersHearTheMenuTitlesWithoutTheirBlanks) {
     QStringList names;
     for (int index = 0; index < bar->childCount(); ++index)
         names << bar->child(index)->text(QAccessible::Name);
-    EXPECT_EQ(names, QStringList({"File", "View", "Add", "Help"}));
-    QAccessibleInterface* add = bar->child(2);
+    EXPECT_EQ(names, QStringList({"File", "View", "Search", "Add", "Help"}));
+    QAccessibleInterface* add = bar->child(3);
     EXPECT_EQ(add->role(), QAccessible::MenuItem);
-    EXPECT_EQ(bar->indexOfChild(add), 2);
+    EXPECT_EQ(bar->indexOfChild(add), 3);
     EXPECT_EQ(add->child(0)->object(), title("Add1")->menu());
     add->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
     ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() != nullptr; }));
