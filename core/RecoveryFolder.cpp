@@ -1,5 +1,6 @@
 #include "RecoveryFolder.h"
 
+#include "DocumentEncoding.h"
 #include "DocumentFile.h"
 #include "Failures.h"
 #include "FileDescriptor.h"
@@ -52,14 +53,22 @@ QByteArray readAll(int fd) {
 bool holdsNothingUnsaved(const Content& content) {
     if (content.text.isEmpty())
         return true;
-    if (content.path.isEmpty())
-        return false;
+    return !content.path.isEmpty() && sameAsFileOnDisk(content.path, content.text);
+}
+
+} // namespace
+
+bool sameAsFileOnDisk(const QByteArray& path, const QByteArray& text) {
     try {
-        return readDocumentFile(content.path, content.text.size()) == content.text;
+        // The bytes of a UTF-16 file take up to twice the room of the text, and its mark.
+        const qint64 room = 2 * static_cast<qint64>(text.size()) + 2;
+        return decodeDocument(readFileContent(path, room).bytes).text == text;
     } catch (const Failure&) {
         return false;
     }
 }
+
+namespace {
 
 void removeCopy(const QByteArray& file) {
     if (::unlink(file.constData()) == 0) {

@@ -21,6 +21,10 @@ QByteArray defaultFolder();
 // is not the user's own folder.
 bool makeFolder(const QByteArray& folder);
 
+// Whether the file at `path` holds `text` as the editor shows it (a UTF-16 file decoded, line
+// breaks made CR LF); false when it cannot be read.
+bool sameAsFileOnDisk(const QByteArray& path, const QByteArray& text);
+
 // A copy in the folder that no running program holds.
 struct Copy {
     QByteArray file;

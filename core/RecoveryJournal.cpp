@@ -218,13 +218,9 @@ void RecoveryJournal::seal(const QByteArray& command) {
         return;
     const recovery::Content content = recovery::read(readAll(m_held.get()));
     bool keep = !content.text.isEmpty();
-    if (keep && !content.path.isEmpty()) {
-        try {
-            keep = readDocumentFile(content.path, content.text.size()) != content.text;
-        } catch (const Failure&) {
-            keep = true; // no file, or one that cannot be read, holds none of it
-        }
-    }
+    // No file, or one that cannot be read, holds none of it.
+    if (keep && !content.path.isEmpty())
+        keep = !recovery::sameAsFileOnDisk(content.path, content.text);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (keep) {
         QByteArray kept = recovery::keptRecord(now, command);

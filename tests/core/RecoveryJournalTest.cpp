@@ -303,6 +303,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "<none>", "", ""},
         Session{"ACopyLeftUnchangedOnDiskIsNotOffered",
                 [](RecoveryJournal& j, const QByteArray& document) { j.start(document, "saved"); },
+                "<none>", "", ""},
+        // The editor shows a UTF-16 file decoded: the file on disk is compared as shown.
+        Session{"DiscardedTextOfAUtf16FileThatIsOnDiskGoes",
+                [](RecoveryJournal& j, const QByteArray& document) {
+                    putFile(document, QByteArray("\xFF\xFEs\0a\0v\0e\0d\0\n\0", 14));
+                    j.start(document, "saved\r\n");
+                    j.discard("Open");
+                },
+                "<none>", "", ""},
+        Session{"AnUnchangedUtf16FileIsNotOffered",
+                [](RecoveryJournal& j, const QByteArray& document) {
+                    putFile(document, QByteArray("\xFE\xFF\0s\0a\0v\0e\0d", 12));
+                    j.start(document, "saved");
+                },
                 "<none>", "", ""}),
     [](const testing::TestParamInfo<Session>& info) { return info.param.name; });
 
