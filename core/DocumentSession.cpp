@@ -182,11 +182,23 @@ void DocumentSession::restore(const QByteArray& path, const QByteArray& text) {
     m_editor.replaceText(text);
     forgetOwnFile();
     m_currentFile = path;
-    // The file as it is now is what the restored text replaces when saved; a later change by
-    // another program is caught before a write, and the restored text counts as edited.
+    // The file as it is now is what the restored text replaces when saved, written back in its
+    // own encoding; a later change by another program is caught before a write, and the
+    // restored text counts as edited.
     if (!path.isEmpty()) {
         m_record = currentRecord(path);
         m_textHash = m_record.hash;
+        try {
+            const FileContent content = readFileContent(path, m_editor.capacity());
+            DecodedDocument disk = decodeDocument(content.bytes);
+            m_record = content.record;
+            m_encoding = disk.encoding;
+            m_notTextKind = std::move(disk.notTextKind);
+            m_textHash = contentHash(disk.text);
+        } catch (const Failure&) {
+            // No file, or one that cannot be read: the restored text is written as it is.
+        }
+        m_window.showNotTextNotice(path, m_notTextKind);
     }
     m_window.enableDocumentControls();
 }

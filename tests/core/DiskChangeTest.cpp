@@ -239,6 +239,15 @@ TEST_F(DiskChangeFixture, RecoveredTextReplacesTheFileAsItWasWhenRecovered) {
               std::vector<QByteArray>{path + " was changed on disk by another program."});
 }
 
+// A recovered text for a UTF-16 file is written back as UTF-16.
+TEST_F(DiskChangeFixture, RecoveredTextKeepsTheFilesEncoding) {
+    putFile(path, QByteArray("\xFF\xFEo\0n\0", 6));
+    session.restore(path, "ok");
+    session.save();
+    EXPECT_EQ(fileBytes(path), QByteArray("\xFF\xFEo\0k\0", 6));
+    EXPECT_TRUE(window.diskQuestions.empty());
+}
+
 // A missing file named on the command line, made by another program before the first write.
 TEST_F(DiskChangeFixture, FileMadeWhereNoneWasIsAChange) {
     EXPECT_THROW(session.openArgument(path), EFOpenError);
