@@ -1,5 +1,6 @@
 #include "FindBar.h"
 
+#include "AccessibleLineEdit.h"
 #include "EditorMarkColours.h"
 #include "MemoWidget.h"
 #include "ScintillaColour.h"
@@ -9,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -79,7 +79,7 @@ void FindBar::buildControls() {
     rows->setSpacing(2);
 
     auto* findRow = new QHBoxLayout;
-    m_field = new QLineEdit(this);
+    m_field = new AccessibleLineEdit(this);
     m_field->setObjectName(QStringLiteral("FindField"));
     m_field->setPlaceholderText(tr("Find"));
     m_field->setAccessibleName(tr("Find"));
@@ -109,7 +109,7 @@ void FindBar::buildControls() {
     m_replaceRow = new QWidget(this);
     auto* replaceRow = new QHBoxLayout(m_replaceRow);
     replaceRow->setContentsMargins(0, 0, 0, 0);
-    m_replaceField = new QLineEdit(m_replaceRow);
+    m_replaceField = new AccessibleLineEdit(m_replaceRow);
     m_replaceField->setObjectName(QStringLiteral("ReplaceField"));
     m_replaceField->setPlaceholderText(tr("Replace"));
     m_replaceField->setAccessibleName(tr("Replace with"));

@@ -12,7 +12,7 @@
 class MemoWidget;
 class QCheckBox;
 class QLabel;
-class QLineEdit;
+class AccessibleLineEdit;
 class QPushButton;
 class QToolButton;
 
@@ -71,14 +71,14 @@ private:
     void clearOutlines();
 
     MemoWidget* m_editor = nullptr;
-    QLineEdit* m_field = nullptr;
+    AccessibleLineEdit* m_field = nullptr;
     QToolButton* m_matchCase = nullptr;
     QToolButton* m_wholeWords = nullptr;
     QToolButton* m_regularExpression = nullptr;
     QLabel* m_count = nullptr;
     QLabel* m_note = nullptr;
     QWidget* m_replaceRow = nullptr;
-    QLineEdit* m_replaceField = nullptr;
+    AccessibleLineEdit* m_replaceField = nullptr;
     QCheckBox* m_inSelection = nullptr;
 
     std::shared_ptr<const TextSearch> m_search;

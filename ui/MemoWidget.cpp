@@ -258,9 +258,11 @@ void MemoWidget::keyPressEvent(QKeyEvent* event) {
                                         !(event->modifiers() & Qt::ShiftModifier));
         return;
     }
-    // Alt with a letter belongs to the menus, which have no access keys: it types nothing.
-    if ((event->modifiers() & Qt::AltModifier) && !event->text().isEmpty() &&
-        event->text().front().isPrint()) {
+    // Alt with a letter belongs to the menus, which have no access keys: it types nothing. A
+    // character that Alt changed (AltGr reported as Alt on some keyboards: @, €, ą) is typed.
+    if ((event->modifiers() & Qt::AltModifier) && !(event->modifiers() & Qt::ControlModifier) &&
+        event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z && event->text().size() == 1 &&
+        event->text().front().toUpper().unicode() == event->key()) {
         event->ignore();
         return;
     }

@@ -12,8 +12,8 @@
 #include "FormDocumentWindow.h"
 #include "FormFonts.h"
 #include "FragmentCatalogue.h"
-#include "KeyboardAccess.h"
 #include "GoToLine.h"
+#include "KeyboardAccess.h"
 #include "NoticeBar.h"
 #include "PreviewPane.h"
 #include "ReadmeLookup.h"
@@ -92,6 +92,7 @@ TForm1::TForm1(QWidget* parent)
         *ui->Memo1, *ui->clientLayout, *ui->File1, *ui->Exit1,
         [this] { return m_document->currentFile(); },
         [this](const QByteArray& path, const QByteArray& text) {
+            const DocumentCommandDone done(*this);
             runGuarded([&] {
                 m_document->restore(path, text);
                 ui->SidePreview1->documentReplaced();

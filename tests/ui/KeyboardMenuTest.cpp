@@ -72,6 +72,9 @@ TEST_F(KeyboardMenuTest, AltWithALetterTypesNothing) {
             QTest::keyClick(focus(), Qt::Key_Escape);
     }
     EXPECT_TRUE(memo()->documentText().isEmpty());
+    // A character that Alt changed, as AltGr sends on some keyboards, is typed.
+    QTest::keyClick(memo(), '@', Qt::AltModifier);
+    EXPECT_EQ(memo()->documentText(), "@");
 }
 
 TEST_F(KeyboardMenuTest, NewChosenByKeyboardLeavesTheFocusOnAVisibleControlOfThePages) {

@@ -8,6 +8,7 @@
 #include "ScintillaColour.h"
 #include "ThemeTable.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -225,6 +226,23 @@ TEST_F(SearchCommandsTest, AnInvalidExpressionTurnsTheFieldRedAndSaysWhy) {
     QTest::keyClicks(findField(), "\\(b");
     EXPECT_TRUE(findField()->styleSheet().isEmpty());
     EXPECT_EQ(selection(), std::make_pair(1L, 3L));
+}
+
+// A screen reader asking for the word at the start of a search such as "<p" gets its answer:
+// the toolkit's own interface of a line edit never returned.
+TEST_F(SearchCommandsTest, ScreenReadersReadASearchThatStartsWithATag) {
+    QTest::keyClick(memo(), Qt::Key_H, Qt::ControlModifier);
+    for (const char* name : {"FindField", "ReplaceField"}) {
+        QLineEdit* edit = field(name);
+        edit->setText(QStringLiteral("<p class"));
+        QAccessibleTextInterface* text =
+            QAccessible::queryAccessibleInterface(edit)->textInterface();
+        ASSERT_TRUE(text) << name;
+        int start = -1;
+        int end = -1;
+        EXPECT_EQ(text->textAtOffset(0, QAccessible::WordBoundary, &start, &end), "<") << name;
+        EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 1)) << name;
+    }
 }
 
 TEST_F(SearchCommandsTest, ASelectionOnOneLineBecomesTheSearchText) {
