@@ -5,19 +5,24 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
+jobs="$(nproc)"
+# Line tables are enough for the failures' stack traces and build three times faster than full
+# debugging information under the sanitizers.
+line_tables=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 build="$root/build-test"
 rm -rf "$build"
-"$root/scripts/build.sh" "$build" -DPAGEQUILL_BUILD_BENCHMARKS=ON
-(cd "$build" && ctest --output-on-failure --timeout 600)
+"$root/scripts/build.sh" "$build" -DPAGEQUILL_BUILD_BENCHMARKS=ON "${line_tables[@]}"
+(cd "$build" && ctest --output-on-failure --timeout 600 -j "$jobs")
 
 sanitized="$root/build-test-sanitize"
 rm -rf "$sanitized"
-"$root/scripts/build.sh" "$sanitized" -DPAGEQUILL_SANITIZE=ON -DPAGEQUILL_BUILD_BENCHMARKS=OFF
+"$root/scripts/build.sh" "$sanitized" -DPAGEQUILL_SANITIZE=ON -DPAGEQUILL_BUILD_BENCHMARKS=OFF \
+    "${line_tables[@]}"
 (cd "$sanitized" &&
     LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0" \
-    UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --timeout 600)
+    UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --timeout 600 -j "$jobs")
 
 fuzz="$root/build-test-fuzz"
 rm -rf "$fuzz"
-CC=clang CXX=clang++ "$root/scripts/build.sh" "$fuzz" -DPAGEQUILL_FUZZ=ON
-(cd "$fuzz" && ctest --output-on-failure)
+CC=clang CXX=clang++ "$root/scripts/build.sh" "$fuzz" -DPAGEQUILL_FUZZ=ON "${line_tables[@]}"
+(cd "$fuzz" && ctest --output-on-failure -j "$jobs")
