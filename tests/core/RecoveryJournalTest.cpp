@@ -3,11 +3,10 @@
 // its writes and syncs leaves to recover; the rule for kept copies; and the lock that keeps two
 // programs from taking each other's copies.
 //
-// This program stands in for the C library's write, fsync, rename and unlink: while it records,
-// it notes each call on the test's folder and can end the process just before a chosen call, as
-// a crash or a power cut would.
+// This program stands in for the C library's calls that write and sync (CallJournal.h).
 
 #include "RecoveryJournal.h"
+#include "CallJournal.h"
 #include "ChildProcess.h"
 #include "FileHelpers.h"
 #include "OpenDescriptors.h"
@@ -21,86 +20,22 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-struct CallRecord {
-    std::atomic<bool> recording{false};
-    QByteArray folder;
-    int crashAt = 0; // the call, counted from 1, before which the process ends
-    int calls = 0;
-    QByteArrayList notes;
-};
-
-CallRecord calls;
-
-// A copy's name with its unique part starred.
-QByteArray noteName(const QByteArray& path) {
-    if (path == calls.folder)
-        return "<folder>";
-    if (!path.startsWith(calls.folder + '/'))
-        return {};
-    QString name = QFile::decodeName(path.mid(calls.folder.size() + 1));
-    name.replace(QRegularExpression(QStringLiteral("^[0-9]+-[0-9]+-[0-9]+\\.")),
-                 QStringLiteral("*."));
-    return QFile::encodeName(name);
-}
-
-void note(const char* call, const QByteArray& path, const QByteArray& second = {}) {
-    const QByteArray name = noteName(path);
-    if (name.isEmpty())
-        return;
-    QByteArray entry = call + (' ' + name);
-    if (!second.isEmpty())
-        entry += " -> " + noteName(second);
-    // A write in several pieces is one step.
-    if (!calls.notes.isEmpty() && calls.notes.last() == entry)
-        return;
-    if (++calls.calls == calls.crashAt)
-        ::_exit(0);
-    calls.notes.append(entry);
-}
-
 // Starts noting the calls on `folder` afresh, crashing before call `crashAt` unless it is 0.
 void record(const QByteArray& folder, int crashAt = 0) {
-    calls.folder = folder;
-    calls.crashAt = crashAt;
-    calls.calls = 0;
-    calls.notes.clear();
-    calls.recording = true;
+    callJournal.uniquePart = QRegularExpression(QStringLiteral("^[0-9]+-[0-9]+-[0-9]+\\."));
+    callJournal.uniquePartNote = QStringLiteral("*.");
+    callJournal.start(folder, crashAt);
 }
 
 } // namespace
-
-extern "C" {
-int fsync(int fd) {
-    if (calls.recording)
-        note("fsync", pathOfDescriptor(fd));
-    return int(::syscall(SYS_fsync, fd));
-}
-int rename(const char* from, const char* to) {
-    if (calls.recording)
-        note("rename", from, to);
-    return int(::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
-}
-int unlink(const char* path) {
-    if (calls.recording)
-        note("unlink", path);
-    return int(::syscall(SYS_unlinkat, AT_FDCWD, path, 0));
-}
-ssize_t write(int fd, const void* buffer, size_t size) {
-    if (calls.recording)
-        note("write", pathOfDescriptor(fd));
-    return ::syscall(SYS_write, fd, buffer, size);
-}
-}
 
 namespace {
 
@@ -331,11 +266,12 @@ TEST_F(RecoveryJournalTest, SyncsEachWriteThenTheFolder) {
     journal.waitUntilWritten();
     journal.discard("New");
     journal.waitUntilWritten();
-    calls.recording = false;
-    EXPECT_EQ(calls.notes, (QByteArrayList{"write *.recovery.new", "fsync *.recovery.new",
-                                           "rename *.recovery.new -> *.recovery", "fsync <folder>",
-                                           "write *.recovery", "fsync *.recovery",
-                                           "write *.recovery", "fsync *.recovery"}));
+    callJournal.recording = false;
+    EXPECT_EQ(
+        callJournal.notes,
+        (QByteArrayList{"write *.recovery.new", "fsync *.recovery.new",
+                        "rename *.recovery.new -> *.recovery", "fsync <folder>", "write *.recovery",
+                        "fsync *.recovery", "write *.recovery", "fsync *.recovery"}));
 }
 
 // A session whose copy is written whole, appended to, compacted once its edit outweighs the
@@ -359,8 +295,8 @@ TEST_F(RecoveryJournalTest, CrashBeforeAnyStepLosesNothingSynced) {
                                                 RecoveryJournal journal(folder, nullptr);
                                                 record(folder);
                                                 aSessionOfEveryStep(journal);
-                                                calls.recording = false;
-                                                throw Failure(calls.notes.join('\n'));
+                                                callJournal.recording = false;
+                                                throw Failure(callJournal.notes.join('\n'));
                                             });
     ASSERT_EQ(steps.toStdString(),
               "write *.recovery.new\nfsync *.recovery.new\n"

@@ -3,11 +3,11 @@
 // whole, or the old one in a named backup beside the file. Every descriptor a save or a load
 // opens is closed when a helper program starts.
 //
-// The journal below stands in for the C library's fsync, rename, unlink, ftruncate and write in
-// this test program: while it records, it notes each call made on the test's folder, checks
-// that every descriptor then open beyond those of the test is close-on-exec, and can end the
-// process just before a chosen call, as a crash would.
+// This program stands in for the C library's calls that write and sync (CallJournal.h), and
+// checks at each of them that every descriptor then open beyond those of the test is
+// close-on-exec.
 
+#include "CallJournal.h"
 #include "ChildProcess.h"
 #include "DocumentFile.h"
 #include "FileDescriptor.h"
@@ -24,106 +24,29 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
 
-struct Journal {
-    bool recording = false;
-    QByteArray folder;         // calls on paths below it are noted, relative to it
-    QSet<int> descriptorsKept; // open before recording began
-    int crashAt = 0;           // the call, counted from 1, before which the process ends
-    int calls = 0;
-    QByteArrayList notes;
-    QByteArrayList inheritable; // descriptors found open without close-on-exec
-};
+// Descriptors found open without close-on-exec while a save or a load ran.
+QByteArrayList inheritable;
 
-Journal journal;
-
-// The name of `path` below the journal's folder with its random part starred, "<folder>" for
-// the folder itself; empty when it lies elsewhere.
-QByteArray noteName(const QByteArray& path) {
-    if (path == journal.folder)
-        return "<folder>";
-    if (!path.startsWith(journal.folder + '/'))
-        return {};
-    QString name = QFile::decodeName(path.mid(journal.folder.size() + 1));
-    name.replace(QRegularExpression(QStringLiteral("-[A-Za-z0-9]{6}$")), QStringLiteral("-*"));
-    return QFile::encodeName(name);
-}
-
-// Notes the call on `path`; ends the process when it is the call to crash at.
-void note(const char* call, const QByteArray& path, const QByteArray& second = {}) {
-    const QByteArray name = noteName(path);
-    if (name.isEmpty())
-        return;
-    QByteArray entry = call + (' ' + name);
-    if (!second.isEmpty())
-        entry += " -> " + noteName(second);
-    journal.inheritable += inheritableDescriptors(journal.descriptorsKept);
-    // A write in several pieces is one step.
-    if (!journal.notes.isEmpty() && journal.notes.last() == entry)
-        return;
-    if (++journal.calls == journal.crashAt)
-        ::_exit(0);
-    journal.notes.append(entry);
-}
-
-// Records the calls of `action` on `folder`, crashing before call `crashAt` when it is not 0.
+// Records the calls of `action` on `folder`, crashing before call `crashAt` when it is not 0,
+// and notes every descriptor then open beyond those of the test that is not close-on-exec.
 QByteArrayList recorded(const QByteArray& folder, const std::function<void()>& action,
                         int crashAt = 0) {
-    journal = Journal{};
-    journal.recording = true;
-    journal.folder = folder;
-    journal.descriptorsKept = openDescriptors();
-    journal.crashAt = crashAt;
-    try {
-        action();
-    } catch (...) {
-        journal.recording = false;
-        throw;
-    }
-    journal.recording = false;
-    return journal.notes;
+    inheritable.clear();
+    const QSet<int> descriptorsKept = openDescriptors();
+    callJournal.onEachCall = [descriptorsKept] {
+        inheritable += inheritableDescriptors(descriptorsKept);
+    };
+    callJournal.uniquePart = QRegularExpression(QStringLiteral("-[A-Za-z0-9]{6}$"));
+    callJournal.uniquePartNote = QStringLiteral("-*");
+    return callJournal.recorded(folder, action, crashAt);
 }
 
 } // namespace
-
-extern "C" {
-int fsync(int fd) {
-    if (journal.recording)
-        note("fsync", pathOfDescriptor(fd));
-    return int(::syscall(SYS_fsync, fd));
-}
-int rename(const char* from, const char* to) {
-    if (journal.recording)
-        note("rename", from, to);
-    return int(::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
-}
-int unlink(const char* path) {
-    if (journal.recording)
-        note("unlink", path);
-    return int(::syscall(SYS_unlinkat, AT_FDCWD, path, 0));
-}
-int unlinkat(int folder, const char* name, int flags) {
-    if (journal.recording)
-        note("unlinkat", pathOfDescriptor(folder) + '/' + name);
-    return int(::syscall(SYS_unlinkat, folder, name, flags));
-}
-int ftruncate(int fd, off_t length) {
-    if (journal.recording)
-        note("ftruncate", pathOfDescriptor(fd));
-    return int(::syscall(SYS_ftruncate, fd, length));
-}
-ssize_t write(int fd, const void* buffer, size_t size) {
-    if (journal.recording)
-        note("write", pathOfDescriptor(fd));
-    return ::syscall(SYS_write, fd, buffer, size);
-}
-}
 
 namespace {
 
@@ -180,7 +103,7 @@ TEST_P(DurableSaves, SyncContentThenNames) {
     EXPECT_EQ(steps, GetParam().steps);
     EXPECT_EQ(fileBytes(document), newText);
     EXPECT_EQ(backups(), QStringList());
-    EXPECT_EQ(journal.inheritable, QByteArrayList());
+    EXPECT_EQ(inheritable, QByteArrayList());
 }
 
 // A crash before each step in turn leaves the old content or the new one whole, or, written in
@@ -250,7 +173,7 @@ TEST(Descriptors, LoadsAndScratchWritesAreCloseOnExec) {
         scratch.write("again");
     });
     EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(abandoned)));
-    EXPECT_EQ(journal.inheritable, QByteArrayList());
+    EXPECT_EQ(inheritable, QByteArrayList());
     EXPECT_EQ(inheritableDescriptors(before), QByteArrayList());
 }
 
