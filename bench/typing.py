@@ -36,7 +36,7 @@ from xsession import XSession  # noqa: E402
 
 from first_preview import EDITOR_WHITE, page_change, wait_until_quiet  # noqa: E402
 from launchwatch import watch_until_idle  # noqa: E402
-from xscreen import Screen  # noqa: E402
+from xscreen import Screen, seconds_until_changed  # noqa: E402
 
 CARET_PIXELS = 40
 BACKSPACE_ROOM = 20
@@ -49,25 +49,9 @@ SCROLL_BAR_INSET = 6  # pixels from the window's right edge to the middle of its
 MAKE_DOCUMENT = Path(__file__).resolve().parent / "make_document.py"
 
 
-def pixels_differing(before, after, stride):
-    """How many pixels differ between two pictures of the same place."""
-    count = 0
-    for top in range(0, len(before), stride):
-        row_before, row_after = before[top:top + stride], after[top:top + stride]
-        if row_before != row_after:
-            count += sum(row_before[x:x + 4] != row_after[x:x + 4] for x in range(0, stride, 4))
-    return count
-
-
 def seconds_until_drawn(screen, area, before, pressed):
-    while True:
-        data, stride = screen.pixels(area)
-        now = time.monotonic()
-        if pixels_differing(before, data, stride) > CARET_PIXELS:
-            return now - pressed
-        if now - pressed > TIMEOUT:
-            raise TimeoutError("the typed character did not reach the screen")
-        time.sleep(POLL_INTERVAL)
+    return seconds_until_changed(screen, area, before, pressed, CARET_PIXELS, TIMEOUT,
+                                 POLL_INTERVAL)
 
 
 def session_click(session, window, x, y, button=1):

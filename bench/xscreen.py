@@ -5,6 +5,7 @@ sent as a keyboard would (XTest)."""
 
 import ctypes
 import ctypes.util
+import time
 from ctypes import POINTER, byref, c_char_p, c_int, c_long, c_uint, c_ulong, c_void_p
 
 _x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
@@ -163,3 +164,26 @@ class Screen:
         for code in reversed(codes):
             _xtst.XTestFakeKeyEvent(self._display, code, 0, 0)
         _x11.XSync(self._display, 0)
+
+
+def pixels_differing(before, after, stride):
+    """How many pixels differ between two pictures of the same place."""
+    count = 0
+    for top in range(0, len(before), stride):
+        row_before, row_after = before[top:top + stride], after[top:top + stride]
+        if row_before != row_after:
+            count += sum(row_before[x:x + 4] != row_after[x:x + 4] for x in range(0, stride, 4))
+    return count
+
+
+def seconds_until_changed(screen, area, before, since, pixels, timeout, poll=0.005):
+    """Seconds from `since` until `area` differs from the picture `before` in more than `pixels`
+    pixels, looking every `poll` seconds."""
+    while True:
+        data, stride = screen.pixels(area)
+        now = time.monotonic()
+        if pixels_differing(before, data, stride) > pixels:
+            return now - since
+        if now - since > timeout:
+            raise TimeoutError("the screen did not change")
+        time.sleep(poll)
