@@ -121,6 +121,15 @@ long EditorAccessible::positionOf(int offset) const {
     return position;
 }
 
+long EditorAccessible::caretPositionOf(int offset) const {
+    // Typed there, a character would part the CR from its LF and make two line breaks of one.
+    const long position = positionOf(offset);
+    const bool insideBreak = position > 0 &&
+                             send(QsciScintillaBase::SCI_GETCHARAT, position) == '\n' &&
+                             send(QsciScintillaBase::SCI_GETCHARAT, position - 1) == '\r';
+    return insideBreak ? position - 1 : position;
+}
+
 long EditorAccessible::nextCharacter(long position) const {
     // Scintilla steps over CR LF at once.
     return send(QsciScintillaBase::SCI_GETCHARAT, position) == '\r'
@@ -151,7 +160,8 @@ void EditorAccessible::removeSelection(int selectionIndex) {
 
 void EditorAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
     if (selectionIndex == 0)
-        send(QsciScintillaBase::SCI_SETSEL, positionOf(startOffset), positionOf(endOffset));
+        send(QsciScintillaBase::SCI_SETSEL, caretPositionOf(startOffset),
+             caretPositionOf(endOffset));
 }
 
 int EditorAccessible::cursorPosition() const {
@@ -159,7 +169,7 @@ int EditorAccessible::cursorPosition() const {
 }
 
 void EditorAccessible::setCursorPosition(int position) {
-    send(QsciScintillaBase::SCI_GOTOPOS, positionOf(position));
+    send(QsciScintillaBase::SCI_GOTOPOS, caretPositionOf(position));
 }
 
 QString EditorAccessible::text(QAccessible::Text type) const {

@@ -60,6 +60,9 @@ private:
     // the BMP stands for the character's start.
     int offsetOf(long position) const;
     long positionOf(int offset) const;
+    // The position of `offset` for the caret or a selection's end: one between the CR and the
+    // LF of a line break stands for the break's start.
+    long caretPositionOf(int offset) const;
     long lineEnd(long line) const;
     // The position after the character at `position`; CR and LF are two characters.
     long nextCharacter(long position) const;
