@@ -149,10 +149,6 @@ int EditorAccessible::selectionCount() const {
     return send(QsciScintillaBase::SCI_GETSELECTIONEMPTY) ? 0 : 1;
 }
 
-void EditorAccessible::addSelection(int startOffset, int endOffset) {
-    setSelection(0, startOffset, endOffset);
-}
-
 void EditorAccessible::removeSelection(int selectionIndex) {
     if (selectionIndex == 0)
         send(QsciScintillaBase::SCI_SETEMPTYSELECTION, send(QsciScintillaBase::SCI_GETCURRENTPOS));
@@ -180,33 +176,6 @@ QString EditorAccessible::text(int startOffset, int endOffset) const {
     const long start = positionOf(startOffset);
     const long end = endOffset < 0 ? send(QsciScintillaBase::SCI_GETLENGTH) : positionOf(endOffset);
     return textIn(editor(), start, end);
-}
-
-QString EditorAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                           int* startOffset, int* endOffset) const {
-    return unitBefore(offset, boundaryType, startOffset, endOffset);
-}
-
-QString EditorAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                          int* startOffset, int* endOffset) const {
-    return unitAfter(offset, boundaryType, startOffset, endOffset);
-}
-
-QString EditorAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                       int* startOffset, int* endOffset) const {
-    return unitAt(offset, boundaryType, startOffset, endOffset);
-}
-
-int EditorAccessible::unitLength() const {
-    return characterCount();
-}
-
-int EditorAccessible::unitCaret() const {
-    return cursorPosition();
-}
-
-QString EditorAccessible::unitText(int start, int end) const {
-    return text(start, end);
 }
 
 AccessibleTextUnits::Span EditorAccessible::spanAt(int offset,
@@ -274,9 +243,4 @@ int EditorAccessible::offsetAtPoint(const QPoint& point) const {
 
 void EditorAccessible::scrollToSubstring(int startIndex, int endIndex) {
     send(QsciScintillaBase::SCI_SCROLLRANGE, positionOf(endIndex), positionOf(startIndex));
-}
-
-QString EditorAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
-    *startOffset = *endOffset = offset;
-    return QString();
 }
