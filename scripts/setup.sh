@@ -9,6 +9,7 @@ packages=(
     libgl-dev libxkbcommon-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox xdotool x11-utils imagemagick fonts-dejavu-core python3
+    dbus at-spi2-core python3-pyatspi
     clang libclang-rt-14-dev
     dpkg-dev file desktop-file-utils appstream
     "$@"

@@ -37,7 +37,7 @@ std::pair<int, int> AccessibleTextUnits::sentenceIn(const QString& text, int at)
 
 AccessibleTextUnits::Span AccessibleTextUnits::spanOrEnd(int offset,
                                                          QAccessible::TextBoundaryType type) const {
-    if (offset < unitLength() || isLineType(type))
+    if (offset < characterCount() || isLineType(type))
         return spanAt(offset, type);
     return {offset, offset};
 }
@@ -45,30 +45,30 @@ AccessibleTextUnits::Span AccessibleTextUnits::spanOrEnd(int offset,
 QString AccessibleTextUnits::answer(Span span, int* start, int* end) const {
     *start = span.start;
     *end = span.end;
-    return span.end > span.start ? unitText(span.start, span.end) : QString();
+    return span.end > span.start ? text(span.start, span.end) : QString();
 }
 
 int AccessibleTextUnits::plainOffset(int offset) const {
-    const int length = unitLength();
+    const int length = characterCount();
     if (offset == -2)
-        offset = unitCaret();
+        offset = cursorPosition();
     else if (offset == -1)
         offset = length;
     return offset >= 0 && offset <= length ? offset : -1;
 }
 
-QString AccessibleTextUnits::unitAt(int offset, QAccessible::TextBoundaryType type, int* start,
-                                    int* end) const {
+QString AccessibleTextUnits::textAtOffset(int offset, QAccessible::TextBoundaryType type,
+                                          int* start, int* end) const {
     offset = plainOffset(offset);
     if (offset < 0)
         return answer({-1, -1}, start, end);
     if (type == QAccessible::NoBoundary)
-        return answer({0, unitLength()}, start, end);
+        return answer({0, characterCount()}, start, end);
     return answer(spanOrEnd(offset, type), start, end);
 }
 
-QString AccessibleTextUnits::unitBefore(int offset, QAccessible::TextBoundaryType type, int* start,
-                                        int* end) const {
+QString AccessibleTextUnits::textBeforeOffset(int offset, QAccessible::TextBoundaryType type,
+                                              int* start, int* end) const {
     offset = plainOffset(offset);
     if (offset < 0)
         return answer({-1, -1}, start, end);
@@ -76,12 +76,21 @@ QString AccessibleTextUnits::unitBefore(int offset, QAccessible::TextBoundaryTyp
     return answer(at == 0 ? Span{0, 0} : spanAt(at - 1, type), start, end);
 }
 
-QString AccessibleTextUnits::unitAfter(int offset, QAccessible::TextBoundaryType type, int* start,
-                                       int* end) const {
+QString AccessibleTextUnits::textAfterOffset(int offset, QAccessible::TextBoundaryType type,
+                                             int* start, int* end) const {
     offset = plainOffset(offset);
     if (offset < 0)
         return answer({-1, -1}, start, end);
-    const int length = unitLength();
+    const int length = characterCount();
     const int at = type == QAccessible::NoBoundary ? length : spanOrEnd(offset, type).end;
     return answer(at >= length ? Span{length, length} : spanAt(at, type), start, end);
+}
+
+QString AccessibleTextUnits::attributes(int offset, int* startOffset, int* endOffset) const {
+    *startOffset = *endOffset = offset;
+    return QString();
+}
+
+void AccessibleTextUnits::addSelection(int startOffset, int endOffset) {
+    setSelection(0, startOffset, endOffset);
 }

@@ -3,19 +3,23 @@
 #include <QAccessible>
 #include <QString>
 
-// The characters, words, sentences and lines that assistive technology reads a text by, for a
-// text that answers where the unit holding an offset starts and ends. Offsets count UTF-16 code
-// units; -1 stands for the end of the text and -2 for the caret. Units tile the text: a word is
-// a run of word characters, of blanks, of line breaks or of other signs; a sentence ends after
-// '.', '!' or '?' and the blanks after them, or at a line's end; a line (and a paragraph) runs
-// from its start to the start of the next one, its line break included.
-class AccessibleTextUnits {
+// The text interface of a widget's text as far as it is the same for every text: the characters,
+// words, sentences and lines that assistive technology reads it by, for a text that answers where
+// the unit holding an offset starts and ends; no attributes, and one selection. Offsets count
+// UTF-16 code units; -1 stands for the end of the text and -2 for the caret. Units tile the text:
+// a word is a run of word characters, of blanks, of line breaks or of other signs; a sentence
+// ends after '.', '!' or '?' and the blanks after them, or at a line's end; a line (and a
+// paragraph) runs from its start to the start of the next one, its line break included.
+class AccessibleTextUnits : public QAccessibleTextInterface {
 public:
-    virtual ~AccessibleTextUnits() = default;
-
-    QString unitAt(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const;
-    QString unitBefore(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const;
-    QString unitAfter(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int* startOffset, int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int* startOffset, int* endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override;
+    QString attributes(int offset, int* startOffset, int* endOffset) const override;
+    void addSelection(int startOffset, int endOffset) override;
 
     // The sentence of `text` holding index `at`, as [first, second).
     static std::pair<int, int> sentenceIn(const QString& text, int at);
@@ -26,11 +30,8 @@ protected:
         int end;
     };
 
-    virtual int unitLength() const = 0;
-    virtual int unitCaret() const = 0;
-    virtual QString unitText(int start, int end) const = 0;
-    // The unit of `type` holding the character at `offset`, 0 <= offset < unitLength(); a line
-    // is also asked for at the end of the text. Never empty, save the last line.
+    // The unit of `type` holding the character at `offset`, 0 <= offset < characterCount(); a
+    // line is also asked for at the end of the text. Never empty, save the last line.
     virtual Span spanAt(int offset, QAccessible::TextBoundaryType type) const = 0;
 
 private:

@@ -121,6 +121,15 @@ long EditorAccessible::positionOf(int offset) const {
     return position;
 }
 
+long EditorAccessible::caretPositionOf(int offset) const {
+    // Typed there, a character would part the CR from its LF and make two line breaks of one.
+    const long position = positionOf(offset);
+    const bool insideBreak = position > 0 &&
+                             send(QsciScintillaBase::SCI_GETCHARAT, position) == '\n' &&
+                             send(QsciScintillaBase::SCI_GETCHARAT, position - 1) == '\r';
+    return insideBreak ? position - 1 : position;
+}
+
 long EditorAccessible::nextCharacter(long position) const {
     // Scintilla steps over CR LF at once.
     return send(QsciScintillaBase::SCI_GETCHARAT, position) == '\r'
@@ -140,10 +149,6 @@ int EditorAccessible::selectionCount() const {
     return send(QsciScintillaBase::SCI_GETSELECTIONEMPTY) ? 0 : 1;
 }
 
-void EditorAccessible::addSelection(int startOffset, int endOffset) {
-    setSelection(0, startOffset, endOffset);
-}
-
 void EditorAccessible::removeSelection(int selectionIndex) {
     if (selectionIndex == 0)
         send(QsciScintillaBase::SCI_SETEMPTYSELECTION, send(QsciScintillaBase::SCI_GETCURRENTPOS));
@@ -151,7 +156,8 @@ void EditorAccessible::removeSelection(int selectionIndex) {
 
 void EditorAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
     if (selectionIndex == 0)
-        send(QsciScintillaBase::SCI_SETSEL, positionOf(startOffset), positionOf(endOffset));
+        send(QsciScintillaBase::SCI_SETSEL, caretPositionOf(startOffset),
+             caretPositionOf(endOffset));
 }
 
 int EditorAccessible::cursorPosition() const {
@@ -159,7 +165,7 @@ int EditorAccessible::cursorPosition() const {
 }
 
 void EditorAccessible::setCursorPosition(int position) {
-    send(QsciScintillaBase::SCI_GOTOPOS, positionOf(position));
+    send(QsciScintillaBase::SCI_GOTOPOS, caretPositionOf(position));
 }
 
 QString EditorAccessible::text(QAccessible::Text type) const {
@@ -170,33 +176,6 @@ QString EditorAccessible::text(int startOffset, int endOffset) const {
     const long start = positionOf(startOffset);
     const long end = endOffset < 0 ? send(QsciScintillaBase::SCI_GETLENGTH) : positionOf(endOffset);
     return textIn(editor(), start, end);
-}
-
-QString EditorAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                           int* startOffset, int* endOffset) const {
-    return unitBefore(offset, boundaryType, startOffset, endOffset);
-}
-
-QString EditorAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                          int* startOffset, int* endOffset) const {
-    return unitAfter(offset, boundaryType, startOffset, endOffset);
-}
-
-QString EditorAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                       int* startOffset, int* endOffset) const {
-    return unitAt(offset, boundaryType, startOffset, endOffset);
-}
-
-int EditorAccessible::unitLength() const {
-    return characterCount();
-}
-
-int EditorAccessible::unitCaret() const {
-    return cursorPosition();
-}
-
-QString EditorAccessible::unitText(int start, int end) const {
-    return text(start, end);
 }
 
 AccessibleTextUnits::Span EditorAccessible::spanAt(int offset,
@@ -264,9 +243,4 @@ int EditorAccessible::offsetAtPoint(const QPoint& point) const {
 
 void EditorAccessible::scrollToSubstring(int startIndex, int endIndex) {
     send(QsciScintillaBase::SCI_SCROLLRANGE, positionOf(endIndex), positionOf(startIndex));
-}
-
-QString EditorAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
-    *startOffset = *endOffset = offset;
-    return QString();
 }

@@ -13,9 +13,7 @@ class QsciScintillaBase;
 // for the editor's accessible interface, and the toolkit's own words and sentences copy the whole
 // text for every question.) Characters, words and lines are Scintilla's own; a sentence is looked
 // for within its line, at most a few thousand characters either side.
-class EditorAccessible : public QAccessibleWidget,
-                         public QAccessibleTextInterface,
-                         private AccessibleTextUnits {
+class EditorAccessible : public QAccessibleWidget, public AccessibleTextUnits {
 public:
     explicit EditorAccessible(QsciScintillaBase* editor);
 
@@ -33,24 +31,16 @@ public:
 
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
     int selectionCount() const override;
-    void addSelection(int startOffset, int endOffset) override;
     void removeSelection(int selectionIndex) override;
     void setSelection(int selectionIndex, int startOffset, int endOffset) override;
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
     QString text(QAccessible::Text type) const override;
     QString text(int startOffset, int endOffset) const override;
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                             int* startOffset, int* endOffset) const override;
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                            int* startOffset, int* endOffset) const override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                         int* endOffset) const override;
     int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
-    QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
 private:
     QsciScintillaBase& editor() const;
@@ -60,14 +50,14 @@ private:
     // the BMP stands for the character's start.
     int offsetOf(long position) const;
     long positionOf(int offset) const;
+    // The position of `offset` for the caret or a selection's end: one between the CR and the
+    // LF of a line break stands for the break's start.
+    long caretPositionOf(int offset) const;
     long lineEnd(long line) const;
     // The position after the character at `position`; CR and LF are two characters.
     long nextCharacter(long position) const;
     bool lineHasSurrogatePairs(long line) const;
 
-    int unitLength() const override;
-    int unitCaret() const override;
-    QString unitText(int start, int end) const override;
     Span spanAt(int offset, QAccessible::TextBoundaryType type) const override;
     Span sentenceAt(long position) const;
 };

@@ -84,8 +84,12 @@ void KeyboardAccess::focusShownPage(bool always) {
     const bool onTabs = focus == m_pages.tabBar();
     const bool visible =
         focus && focus->isVisible() && focus->window() == &m_window && focus != m_window.menuBar();
-    if (visible && (!always || onTabs || !m_pages.isAncestorOf(focus) ||
-                    m_pages.currentWidget()->isAncestorOf(focus)))
+    // The tabs keep the focus through a page change made on them, but a command chosen from the
+    // menus leaves it on the page: the menu gives it back to the tabs when they had it before.
+    const bool stays = always ? onTabs || !m_pages.isAncestorOf(focus) ||
+                                    m_pages.currentWidget()->isAncestorOf(focus)
+                              : !onTabs;
+    if (visible && stays)
         return;
     firstFocusableOf(m_pages.currentWidget())->setFocus(Qt::OtherFocusReason);
 }

@@ -17,8 +17,9 @@ public:
 
 private:
     void openFirstMenu();
-    // Puts the focus on the page shown when no visible control of the window holds it, or
-    // when `always` and it was on the other page.
+    // Puts the focus on the page shown when no visible control of the window holds it, when
+    // the tabs hold it after a command (not `always`), or when `always` and it was on the
+    // other page.
     void focusShownPage(bool always);
 
     QMainWindow& m_window;

@@ -99,10 +99,6 @@ int LineEditAccessible::selectionCount() const {
     return edit().hasSelectedText() ? 1 : 0;
 }
 
-void LineEditAccessible::addSelection(int startOffset, int endOffset) {
-    setSelection(0, startOffset, endOffset);
-}
-
 void LineEditAccessible::removeSelection(int selectionIndex) {
     if (selectionIndex == 0)
         edit().deselect();
@@ -127,21 +123,6 @@ QString LineEditAccessible::text(int startOffset, int endOffset) const {
     return edit().displayText().mid(startOffset, qMax(endOffset - startOffset, 0));
 }
 
-QString LineEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                             int* startOffset, int* endOffset) const {
-    return unitBefore(offset, boundaryType, startOffset, endOffset);
-}
-
-QString LineEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                            int* startOffset, int* endOffset) const {
-    return unitAfter(offset, boundaryType, startOffset, endOffset);
-}
-
-QString LineEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                         int* startOffset, int* endOffset) const {
-    return unitAt(offset, boundaryType, startOffset, endOffset);
-}
-
 int LineEditAccessible::characterCount() const {
     return static_cast<int>(edit().displayText().size());
 }
@@ -161,11 +142,6 @@ void LineEditAccessible::scrollToSubstring(int startIndex, int endIndex) {
     edit().setCursorPosition(startIndex);
 }
 
-QString LineEditAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
-    *startOffset = *endOffset = offset;
-    return QString();
-}
-
 void LineEditAccessible::deleteText(int startOffset, int endOffset) {
     replaceText(startOffset, endOffset, QString());
 }
@@ -179,18 +155,6 @@ void LineEditAccessible::replaceText(int startOffset, int endOffset, const QStri
         return;
     edit().setSelection(startOffset, endOffset - startOffset);
     edit().insert(text);
-}
-
-int LineEditAccessible::unitLength() const {
-    return characterCount();
-}
-
-int LineEditAccessible::unitCaret() const {
-    return cursorPosition();
-}
-
-QString LineEditAccessible::unitText(int start, int end) const {
-    return text(start, end);
 }
 
 AccessibleTextUnits::Span LineEditAccessible::spanAt(int offset,

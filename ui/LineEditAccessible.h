@@ -10,9 +10,8 @@ class AccessibleLineEdit;
 // UTF-16 offsets, as the toolkit's own line edit interface has them, with characters, words
 // and sentences found by AccessibleTextUnits. The box itself reports its changes.
 class LineEditAccessible : public QAccessibleWidget,
-                           public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface,
-                           private AccessibleTextUnits {
+                           public AccessibleTextUnits {
 public:
     explicit LineEditAccessible(AccessibleLineEdit* edit);
 
@@ -26,23 +25,15 @@ public:
 
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
     int selectionCount() const override;
-    void addSelection(int startOffset, int endOffset) override;
     void removeSelection(int selectionIndex) override;
     void setSelection(int selectionIndex, int startOffset, int endOffset) override;
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
     QString text(int startOffset, int endOffset) const override;
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                             int* startOffset, int* endOffset) const override;
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                            int* startOffset, int* endOffset) const override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                         int* endOffset) const override;
     int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
-    QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
     void deleteText(int startOffset, int endOffset) override;
     void insertText(int offset, const QString& text) override;
@@ -51,8 +42,5 @@ public:
 private:
     AccessibleLineEdit& edit() const;
 
-    int unitLength() const override;
-    int unitCaret() const override;
-    QString unitText(int start, int end) const override;
     Span spanAt(int offset, QAccessible::TextBoundaryType type) const override;
 };

@@ -67,21 +67,31 @@ TEST_P(EditorAccessibleTest, OffsetsLeadBackToTheSameBytes) {
     const QString whole = QString::fromUtf8(GetParam().text);
     EXPECT_EQ(textInterface->characterCount(), whole.size());
     EXPECT_EQ(textInterface->text(0, textInterface->characterCount()), whole);
+    const QByteArray& bytes = GetParam().text;
     for (const auto& [position, offset] : characterStarts()) {
+        // The caret never stands between a CR and its LF.
+        const bool insideBreak = position > 0 && position < bytes.size() &&
+                                 bytes[position] == '\n' && bytes[position - 1] == '\r';
         textInterface->setCursorPosition(offset);
-        EXPECT_EQ(memo.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), position)
+        EXPECT_EQ(memo.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
+                  insideBreak ? position - 1 : position)
             << "offset " << offset;
     }
 }
 
 TEST_P(EditorAccessibleTest, ASelectionIsReadAndSetInCharacters) {
+    const QString whole = QString::fromUtf8(GetParam().text);
+    // An end between a CR and its LF goes to the break's start.
+    const auto placed = [&whole](int offset) {
+        return whole[offset] == u'\n' && whole[offset - 1] == u'\r' ? offset - 1 : offset;
+    };
     const int count = textInterface->characterCount();
     textInterface->setSelection(0, 1, count - 1);
     int start = -1, end = -1;
     textInterface->selection(0, &start, &end);
     EXPECT_EQ(textInterface->selectionCount(), 1);
-    EXPECT_EQ(start, 1);
-    EXPECT_EQ(end, count - 1);
+    EXPECT_EQ(start, placed(1));
+    EXPECT_EQ(end, placed(count - 1));
     textInterface->removeSelection(0);
     EXPECT_EQ(textInterface->selectionCount(), 0);
 }
@@ -232,6 +242,18 @@ TEST(EditorAccessibleSurrogateTest, AnOffsetInsideAPairStandsForTheCharacterStar
                                                   "B"));
     text->setCursorPosition(2);
     EXPECT_EQ(memo.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 1);
+}
+
+TEST(EditorAccessibleLineBreakTest, TheCaretSetInsideALineBreakGoesToItsStart) {
+    MemoWidget memo;
+    memo.replaceText("ab\r\ncd");
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&memo)->textInterface();
+    text->setCursorPosition(3);
+    EXPECT_EQ(memo.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 2);
+    text->setSelection(0, 3, 5);
+    EXPECT_EQ(memo.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 2);
+    EXPECT_EQ(memo.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND), 5);
+    EXPECT_EQ(text->text(2, 4), "\r\n"); // read, the CR and the LF are still two characters
 }
 
 TEST(EditorAccessibleNameTest, TheEditorIsTheDocument) {

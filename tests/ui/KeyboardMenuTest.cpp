@@ -77,16 +77,21 @@ TEST_F(KeyboardMenuTest, AltWithALetterTypesNothing) {
     EXPECT_EQ(memo()->documentText(), "@");
 }
 
-TEST_F(KeyboardMenuTest, NewChosenByKeyboardLeavesTheFocusOnAVisibleControlOfThePages) {
-    QTest::keyClick(&form1, Qt::Key_F10);
+TEST_F(KeyboardMenuTest, NewChosenByKeyboardFromThePageTabsLeavesTheFocusInTheEditor) {
+    pages()->setEnabled(true);
+    pages()->setCurrentIndex(0);
+    pages()->tabBar()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->tabBar()->hasFocus(); }));
+    QTest::keyClick(focus(), Qt::Key_F10);
     ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() != nullptr; }));
     if (openMenu()->activeAction() != item("New1"))
         QTest::keyClick(openMenu(), Qt::Key_Down);
     ASSERT_EQ(openMenu()->activeAction(), item("New1"));
+    // The offscreen window system activates the menu's window too, and late: once it has, that
+    // comes no more after the command.
+    QTest::qWaitFor([&] { return QApplication::activeWindow() == openMenu(); }, 1000);
     QTest::keyClick(openMenu(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return focus() != nullptr && !openMenu(); }));
-    EXPECT_TRUE(focus()->isVisible());
-    EXPECT_TRUE(pages()->isAncestorOf(focus())) << focus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !openMenu() && focus() == memo(); })) << focus();
 }
 
 TEST_F(KeyboardMenuTest, ChangingPagesByKeyboardFocusesThePageShown) {

@@ -13,8 +13,10 @@
 #include "WindowAnswers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,6 +116,55 @@ TEST_F(PreviewWindowTest, KeepsItsPlaceAcrossPageChangesAndStartsAnotherFileAtTh
     });
     EXPECT_EQ(previewTitle(view), "other");
     EXPECT_EQ(otherPlace, 0);
+}
+
+TEST_F(PreviewWindowTest, ThePageTakesTheFocusAndScrollsByKeysThatTabAndCtrlTabLeave) {
+    startWith(document("tall.htm", tallPage("tall")));
+    changePage();
+    changePage(); // back on "Viewing"
+    QWidget* view = previewWebView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return previewTitle(view) == "tall"; }, kLoadTimeout));
+    // The offscreen window system activates the view's own window as it first shows.
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    changePage();
+    memo->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return memo->hasFocus(); }));
+    QTest::keyClick(memo, Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(pages->currentIndex(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->hasFocus(); }))
+        << QApplication::focusWidget();
+
+    // The offset once the page has scrolled by `key` and rested.
+    const auto after = [&](Qt::Key key, int times = 1) {
+        QSignalSpy moves(previewPage(view), SIGNAL(scrollPositionChanged(QPointF)));
+        for (int press = 0; press < times; ++press)
+            QTest::keyClick(preview, key);
+        EXPECT_TRUE(moves.wait(kLoadTimeout)) << "no scrolling by key " << key;
+        while (moves.wait(500)) {
+        }
+        return previewScrollPosition(view).y();
+    };
+    const double down = after(Qt::Key_PageDown, 2);
+    EXPECT_GT(down, 300);
+    EXPECT_GT(after(Qt::Key_Down), down);
+    const double end = after(Qt::Key_End);
+    EXPECT_GT(end, down);
+    EXPECT_LT(after(Qt::Key_PageUp), end);
+    EXPECT_EQ(after(Qt::Key_Home), 0);
+    EXPECT_GT(after(Qt::Key_Space), 0);
+
+    // Keys other than these leave the page: Tab goes on to the tabs, Ctrl+Tab to the editor.
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(preview, Qt::Key_Tab);
+    EXPECT_TRUE(pages->tabBar()->hasFocus()) << QApplication::focusWidget();
+    QTest::keyClick(pages->tabBar(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(preview->hasFocus()) << QApplication::focusWidget();
+    QTest::keyClick(preview, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return memo->hasFocus(); })) << QApplication::focusWidget();
 }
 
 TEST_F(PreviewWindowTest, PreviewThatCannotStartIsReportedAndTheDocumentStaysAsItWas) {
