@@ -1,7 +1,0 @@
-#include "HtmlParse.h"
-
-namespace html {
-Tree parse(QByteArrayView, const ParseLimits&) {
-    return {};
-}
-} // namespace html
