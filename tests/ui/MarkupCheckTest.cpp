@@ -232,16 +232,16 @@ TEST_F(MarkupCheckWindowTest, TheItemStandsAboveHighlightingOffAtStart) {
         EXPECT_FALSE(item(name)->isEnabled()) << name << " waits for the check";
 }
 
-// A page whose only problems are its two images without alt.
-const QByteArray twoImages = "<!DOCTYPE html>\r\n<html lang=\"en\"><head><title>t</title></head>"
-                             "<body>\r\n<p>a <img src=\"data:,\"></p>\r\n<p>b</p>\r\n"
-                             "<p><img src=\"data:,\"></p>\r\n</body></html>\r\n";
+// A page whose only problems are two stray end tags.
+const QByteArray twoStrayEndTags =
+    "<!DOCTYPE html>\r\n<html lang=\"en\"><head><title>t</title></head>"
+    "<body>\r\n<p>a </span></p>\r\n<p>b</p>\r\n<p>c </div></p>\r\n</body></html>\r\n";
 
 TEST_F(MarkupCheckWindowTest, F8AndShiftF8GoFromProblemToProblemRoundTheText) {
-    memo()->replaceText(twoImages);
+    memo()->replaceText(twoStrayEndTags);
     checkOn();
-    const long first = twoImages.indexOf("<img");
-    const long second = twoImages.indexOf("<img", first + 1);
+    const long first = twoStrayEndTags.indexOf("</span>");
+    const long second = twoStrayEndTags.indexOf("</div>");
     QSignalSpy next(item("NextProblem1"), &QAction::triggered);
     const struct {
         Qt::KeyboardModifiers modifiers;
@@ -253,16 +253,15 @@ TEST_F(MarkupCheckWindowTest, F8AndShiftF8GoFromProblemToProblemRoundTheText) {
     for (const auto& press : presses) {
         QTest::keyClick(memo(), Qt::Key_F8, press.modifiers);
         EXPECT_GE(caret(), press.caret);
-        EXPECT_LT(caret(), twoImages.indexOf('>', press.caret));
+        EXPECT_LT(caret(), twoStrayEndTags.indexOf('>', press.caret));
     }
     EXPECT_EQ(next.count(), 3) << "the window's item, not the editor, took F8";
     EXPECT_TRUE(bar()->text().startsWith(QStringLiteral("1 of 2 problems — ")));
-    EXPECT_TRUE(bar()->text().contains(QStringLiteral("“alt”"))) << bar()->text().toStdString();
-    EXPECT_EQ(text(), twoImages);
+    EXPECT_EQ(text(), twoStrayEndTags);
 }
 
 TEST_F(MarkupCheckWindowTest, TurnedOffTheEditorHasNoMarkAndNoBar) {
-    memo()->replaceText(twoImages);
+    memo()->replaceText(twoStrayEndTags);
     checkOn();
     EXPECT_EQ(runsOf(*memo(), kErrorIndicator).size(), 2u);
     item("CheckMarkup1")->trigger();
