@@ -10,6 +10,11 @@
 namespace {
 
 constexpr QByteArrayView kTyped = "</";
+// The parser reads the text before the caret on each "</": past this much, the key would wait
+// too long for it, and nothing is completed.
+constexpr qint64 kLongestTextBefore = 1024 * 1024;
+// How far after the caret an end tag of the element counts as already there.
+constexpr qint64 kLookAhead = 64 * 1024;
 
 // Elements whose content the parser takes as text up to their own end tag: "</" typed there is
 // text, not the start of an end tag to complete.
@@ -91,10 +96,12 @@ QByteArray closingTagCompletion(QByteArrayView text, qint64 caret) {
     // The document as it was before "</": how the parser read it up to the caret does not
     // depend on what follows, and what follows tells whether an end tag is already there.
     const qint64 at = caret - kTyped.size();
+    if (at > kLongestTextBefore)
+        return {};
     QByteArray before;
-    before.reserve(text.size() - kTyped.size());
+    before.reserve(at + kLookAhead);
     before.append(text.first(at));
-    before.append(text.sliced(caret));
+    before.append(text.sliced(caret).first(std::min(kLookAhead, text.size() - caret)));
     const html::Tree tree = html::parse(before);
     if (!tree.parsed || inUnfinishedTag(before, at))
         return {};

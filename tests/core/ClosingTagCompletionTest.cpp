@@ -61,4 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// The parser reads the text before the caret on each "</", so a key in a page too long for that
+// completes nothing; an end tag far after the caret is not looked for.
+TEST(ClosingTagCompletion, LongTextsAreReadOnlyNearTheCaret) {
+    const QByteArray rows = QByteArray("<p>row</p>\r\n").repeated(100 * 1024);
+    const QByteArray farEnd = "<div>a</" + rows + "</div>";
+    EXPECT_EQ(closingTagCompletion(farEnd, 8), QByteArray("div>"));
+    const QByteArray longBefore = "<div>" + rows + "</";
+    EXPECT_EQ(closingTagCompletion(longBefore, longBefore.size()), QByteArray());
+}
+
 } // namespace
