@@ -19,7 +19,12 @@ LiveMarkupCheck::LiveMarkupCheck(MemoWidget& editor, std::function<QString()> do
             (QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE))
             textChanged();
     });
-    connect(&m_editor, &MemoWidget::textReplaced, this, &LiveMarkupCheck::textChanged);
+    // A new document has none of the marks, which belonged to the text it replaced.
+    connect(&m_editor, &MemoWidget::textReplaced, this, [this] {
+        if (m_on)
+            m_marks->clear();
+        textChanged();
+    });
 }
 
 LiveMarkupCheck::~LiveMarkupCheck() {
@@ -69,6 +74,8 @@ void LiveMarkupCheck::startCheck() {
     QPointer<LiveMarkupCheck> self(this);
     QThreadPool::globalInstance()->start(
         [self, text, path, generation, cancel, checker = m_checker] {
+            if (cancel->load())
+                return; // a later text came while this waited for a thread
             MarkupCheckResult result = checker(text, path, cancel.get());
             if (cancel->load())
                 return;

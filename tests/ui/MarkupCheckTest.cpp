@@ -171,6 +171,16 @@ TEST_F(LiveMarkupCheckTest, MarksMoveWithTheTextAndTurnOffWithoutATrace) {
     EXPECT_TRUE(runsOf(editor, kErrorIndicator).empty());
 }
 
+TEST_F(LiveMarkupCheckTest, ANewDocumentIsCheckedAfreshWithoutTheOldMarks) {
+    checkText("ab ERR");
+    QSignalSpy marked(&check, &LiveMarkupCheck::marked);
+    editor.replaceText("warn");
+    EXPECT_TRUE(runsOf(editor, kErrorIndicator).empty());
+    ASSERT_TRUE(marked.wait());
+    EXPECT_EQ(runsOf(editor, kWarningIndicator), (Runs{{0, 4}}));
+    EXPECT_EQ(barText(), QStringLiteral("1 of 1 problem — Found “warn”."));
+}
+
 // A check slow enough for the text to change under it: its findings are dropped, and the
 // text as it stands is checked and marked.
 TEST(LiveMarkupCheckGenerations, FindingsForAnOlderTextAreDropped) {
