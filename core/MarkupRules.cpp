@@ -1,6 +1,7 @@
 #include "MarkupRules.h"
 
 #include "MarkupVocabulary.h"
+#include "NameSet.h"
 
 #include <QHash>
 
@@ -11,13 +12,6 @@ using Severity = MarkupProblem::Severity;
 
 QString quoted(const QByteArray& name) {
     return QStringLiteral("\u201c") + QString::fromUtf8(name) + QStringLiteral("\u201d");
-}
-
-bool isOneOf(const QByteArray& name, std::initializer_list<const char*> names) {
-    for (const char* candidate : names)
-        if (name == candidate)
-            return true;
-    return false;
 }
 
 bool isCustomElement(const Node& node) {
@@ -140,21 +134,26 @@ void checkVocabulary(RuleContext& context, const Node& node) {
 
 // Elements that hold only phrasing content (text and the elements of a line).
 bool holdsPhrasingOnly(const QByteArray& name) {
-    return isOneOf(name, {"abbr",   "b",      "bdi",    "bdo",  "cite", "code", "data", "dfn",
-                          "em",     "h1",     "h2",     "h3",   "h4",   "h5",   "h6",   "i",
-                          "kbd",    "label",  "mark",   "p",    "pre",  "q",    "s",    "samp",
-                          "small",  "span",   "strong", "sub",  "sup",  "time", "u",    "var",
-                          "button", "legend", "output", "ruby", "rt",   "rp"});
+    static const NameSet kNames(
+        "abbr b bdi bdo cite code data dfn em h1 h2 h3 h4 h5 h6 i kbd label mark p pre q s samp "
+        "small span strong sub sup time u var button legend output ruby rt rp");
+    return kNames.contains(name);
 }
 
 // Elements that may stand only where flow content may.
 bool isFlowOnly(const QByteArray& name) {
-    return isOneOf(name, {"address", "article", "aside",    "blockquote", "details", "dialog",
-                          "div",     "dl",      "fieldset", "figcaption", "figure",  "footer",
-                          "form",    "h1",      "h2",       "h3",         "h4",      "h5",
-                          "h6",      "header",  "hgroup",   "hr",         "main",    "menu",
-                          "nav",     "ol",      "p",        "pre",        "search",  "section",
-                          "table",   "ul"});
+    static const NameSet kNames(
+        "address article aside blockquote details dialog div dl fieldset figcaption figure "
+        "footer form h1 h2 h3 h4 h5 h6 header hgroup hr main menu nav ol p pre search section "
+        "table ul");
+    return kNames.contains(name);
+}
+
+// Elements that may stand only in <head>.
+bool isHeadOnly(const Node& node) {
+    static const NameSet kNames("title base style");
+    return kNames.contains(node.name) ||
+           (node.name == "meta" && attributeNamed(node, "itemprop") == nullptr);
 }
 
 // Where each element may stand, as far as a parent tells.
@@ -163,14 +162,13 @@ bool allowedIn(const Node& node, const Node& parent, const RuleContext& context)
     if (parent.name == "template")
         return true;
     if (name == "li")
-        return isOneOf(parent.name, {"ul", "ol", "menu"});
+        return parent.name == "ul" || parent.name == "ol" || parent.name == "menu";
     if (name == "dt" || name == "dd") {
         const Node* grandparent = context.parentOf(parent);
         return parent.name == "dl" ||
                (parent.name == "div" && grandparent != nullptr && grandparent->name == "dl");
     }
-    if (isOneOf(name, {"title", "base", "style"}) ||
-        (name == "meta" && attributeNamed(node, "itemprop") == nullptr))
+    if (isHeadOnly(node))
         return parent.name == "head" || parent.name == "noscript";
     if (isFlowOnly(name))
         return !holdsPhrasingOnly(parent.name);
@@ -190,7 +188,8 @@ void checkPlace(RuleContext& context, const Node& node) {
 
 // Links and buttons may not hold one another.
 void checkInteractiveNesting(RuleContext& context, const Node& node) {
-    if (!isOneOf(node.name, {"a", "button", "select", "textarea", "input"}))
+    static const NameSet kInteractive("a button select textarea input");
+    if (!kInteractive.contains(node.name))
         return;
     if (node.name == "input") {
         const html::Attribute* type = attributeNamed(node, "type");

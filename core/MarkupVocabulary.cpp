@@ -1,25 +1,10 @@
 #include "MarkupVocabulary.h"
 
-#include <QByteArrayView>
+#include "NameSet.h"
 
-#include <cstring>
+#include <QHash>
 
 namespace {
-
-// Whether `name` is one of the blank-separated words of `list`.
-bool listed(const char* list, const QByteArray& name) {
-    if (name.isEmpty())
-        return false;
-    const char* at = list;
-    while ((at = std::strstr(at, name.constData())) != nullptr) {
-        const bool startsWord = at == list || at[-1] == ' ';
-        const char after = at[name.size()];
-        if (startsWord && (after == ' ' || after == '\0'))
-            return true;
-        at += name.size();
-    }
-    return false;
-}
 
 constexpr const char* kElements =
     "a abbr address area article aside audio b base bdi bdo blockquote body br button canvas "
@@ -154,11 +139,28 @@ const struct {
     {"ul", "compact type"},
 };
 
-template <typename Table> const char* attributesOf(const QByteArray& element, const Table& table) {
+// The attribute sets of a table, by element.
+template <typename Table> QHash<QByteArray, NameSet> attributeSets(const Table& table) {
+    QHash<QByteArray, NameSet> sets;
     for (const auto& entry : table)
-        if (element == entry.element)
-            return entry.attributes;
-    return "";
+        sets.insert(entry.element, NameSet(entry.attributes));
+    return sets;
+}
+
+bool hasAttribute(const QHash<QByteArray, NameSet>& sets, const QByteArray& element,
+                  const QByteArray& attribute) {
+    const auto set = sets.constFind(element);
+    return set != sets.constEnd() && set->contains(attribute);
+}
+
+const QHash<QByteArray, NameSet>& currentAttributes() {
+    static const QHash<QByteArray, NameSet> kSets = attributeSets(kElementAttributes);
+    return kSets;
+}
+
+const QHash<QByteArray, NameSet>& obsoleteAttributes() {
+    static const QHash<QByteArray, NameSet> kSets = attributeSets(kObsoleteAttributes);
+    return kSets;
 }
 
 bool isEventHandler(const QByteArray& attribute) {
@@ -168,17 +170,19 @@ bool isEventHandler(const QByteArray& attribute) {
 } // namespace
 
 bool isKnownElement(const QByteArray& name) {
-    return listed(kElements, name);
+    static const NameSet kNames(kElements);
+    return kNames.contains(name);
 }
 
 bool isKnownAttribute(const QByteArray& element, const QByteArray& attribute) {
-    if (listed(kGlobalAttributes, attribute) || isEventHandler(attribute) ||
-        attribute.startsWith("data-") || attribute.startsWith("aria-"))
+    static const NameSet kGlobal(kGlobalAttributes);
+    if (kGlobal.contains(attribute) || isEventHandler(attribute) || attribute.startsWith("data-") ||
+        attribute.startsWith("aria-"))
         return true;
     // An obsolete element's attributes are not looked at: the element itself is reported.
     return obsoleteElementReplacement(element) != nullptr ||
-           listed(attributesOf(element, kElementAttributes), attribute) ||
-           listed(attributesOf(element, kObsoleteAttributes), attribute);
+           hasAttribute(currentAttributes(), element, attribute) ||
+           hasAttribute(obsoleteAttributes(), element, attribute);
 }
 
 const char* obsoleteElementReplacement(const QByteArray& name) {
@@ -225,5 +229,5 @@ const char* obsoleteElementReplacement(const QByteArray& name) {
 }
 
 bool isObsoleteAttribute(const QByteArray& element, const QByteArray& attribute) {
-    return listed(attributesOf(element, kObsoleteAttributes), attribute);
+    return hasAttribute(obsoleteAttributes(), element, attribute);
 }
