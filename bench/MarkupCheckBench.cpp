@@ -1,67 +1,38 @@
-// The markup check on pages of 1 MB and 20 MB: the check alone on its thread, from the end of
-// the pause to the marks in the editor, and the end tag completed after "</" at the page's end.
+// The markup check of whole pages, as the editor runs it off the window's thread once typing
+// pauses: a 1 MB and a 20 MB page with a few problems of each kind.
 
-#include "BenchMain.h"
-#include "ClosingTagCompletion.h"
-#include "LiveMarkupCheck.h"
 #include "MarkupCheck.h"
-#include "MemoWidget.h"
 
-#include <QEventLoop>
+#include <benchmark/benchmark.h>
 
 namespace {
 
-// About `megabytes` MB of markup rows inside an open <div>, one row in a hundred with a stray
-// end tag.
-QByteArray page(int megabytes) {
-    QByteArray built = "<!DOCTYPE html>\r\n<html lang=\"en\"><head><title>t</title></head><body>"
-                       "<div>\r\n";
-    for (int row = 0; built.size() < megabytes * 1024 * 1024; ++row) {
-        built += "<p class=\"row\">Row " + QByteArray::number(row) +
-                 " of a generated page, with <b>some</b> markup.";
-        built += row % 100 == 0 ? "</span></p>\r\n" : "</p>\r\n";
+// A page of about `bytes` bytes: rows of paragraphs with inline markup, a table, an image
+// without alt every hundred rows and an unknown attribute, CR LF breaks.
+QByteArray generatedPage(qint64 bytes) {
+    QByteArray page =
+        "<!DOCTYPE html>\r\n<html lang=en><head><title>bench</title></head><body>\r\n";
+    for (int row = 0; page.size() < bytes; ++row) {
+        page += "<p class=\"row\" id=\"r" + QByteArray::number(row) + "\">Row " +
+                QByteArray::number(row) +
+                " of a generated page, with <b>some</b> markup and <a href=\"#r1\">a link</a>."
+                "</p>\r\n";
+        if (row % 100 == 0)
+            page += "<table><tr><td>cell<td>cell</tr></table><img src=\"#\"><p colour=red>x\r\n";
     }
-    return built;
+    return page + "</body></html>\r\n";
 }
 
-void CheckOnly(benchmark::State& state) {
-    const QByteArray text = page(static_cast<int>(state.range(0)));
-    std::size_t problems = 0;
+void CheckMarkup(benchmark::State& state) {
+    const QByteArray page = generatedPage(state.range(0) * 1024 * 1024);
+    size_t problems = 0;
     for (auto _ : state)
-        problems = checkMarkup(text, QString()).problems.size();
-    state.counters["problems"] = static_cast<double>(problems);
+        problems = checkMarkup(page, "/tmp/bench/page.htm").problems.size();
+    state.counters["problems"] = double(problems);
+    state.SetBytesProcessed(state.iterations() * page.size());
 }
-BENCHMARK(CheckOnly)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
-
-// From the start of a check, as the pause ends, to its marks in the editor.
-void PauseToMarks(benchmark::State& state) {
-    MemoWidget editor;
-    editor.resize(800, 600);
-    editor.show();
-    editor.replaceText(page(static_cast<int>(state.range(0))));
-    LiveMarkupCheck check(editor, [] { return QString(); });
-    QEventLoop wait;
-    QObject::connect(&check, &LiveMarkupCheck::marked, &wait, &QEventLoop::quit);
-    for (auto _ : state) {
-        check.setOn(true);
-        wait.exec();
-        state.PauseTiming();
-        check.setOn(false);
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(PauseToMarks)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The completion after "</" typed at the end of the page, inside its <div>.
-void CompleteEndTag(benchmark::State& state) {
-    const QByteArray text = page(static_cast<int>(state.range(0))) + "</";
-    for (auto _ : state)
-        benchmark::DoNotOptimize(closingTagCompletion(text, text.size()));
-}
-BENCHMARK(CompleteEndTag)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckMarkup)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-int main(int argc, char** argv) {
-    return runBenchmarks(argc, argv);
-}
+BENCHMARK_MAIN();

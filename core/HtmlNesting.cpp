@@ -1,5 +1,7 @@
 #include "HtmlNesting.h"
 
+#include "NameSet.h"
+
 #include <QByteArray>
 
 #include <vector>
@@ -15,28 +17,21 @@ bool isTagNameEnd(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '/' || c == '>';
 }
 
-bool isOneOf(const QByteArray& name, std::initializer_list<const char*> names) {
-    for (const char* candidate : names)
-        if (name == candidate)
-            return true;
-    return false;
-}
-
 // Elements that never hold others, or close one another without end tags, or cannot stand
 // inside one of their own kind.
 bool neverNests(const QByteArray& name) {
-    return isOneOf(name,
-                   {"area",   "base",  "basefont", "bgsound",  "br",     "col",  "embed", "frame",
-                    "hr",     "image", "img",      "input",    "keygen", "link", "meta",  "param",
-                    "source", "track", "wbr",      "html",     "head",   "body", "p",     "li",
-                    "dt",     "dd",    "option",   "optgroup", "tr",     "td",   "th",    "tbody",
-                    "thead",  "tfoot", "colgroup", "caption",  "rb",     "rt",   "rtc",   "rp"});
+    static const NameSet kNames(
+        "area base basefont bgsound br col embed frame hr image img input keygen link meta param "
+        "source track wbr html head body p li dt dd option optgroup tr td th tbody thead tfoot "
+        "colgroup caption rb rt rtc rp a nobr button form h1 h2 h3 h4 h5 h6");
+    return kNames.contains(name);
 }
 
 // Elements whose content is text up to their own end tag.
 bool holdsRawText(const QByteArray& name) {
-    return isOneOf(name, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed",
-                          "noframes", "plaintext"});
+    static const NameSet kNames(
+        "script style textarea title xmp iframe noembed noframes plaintext");
+    return kNames.contains(name);
 }
 
 // Where `needle` next stands in `text` from `from`, ignoring ASCII case; text.size() if nowhere.

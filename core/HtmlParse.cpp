@@ -212,6 +212,7 @@ bool copyTree(const GumboNode& document, QByteArrayView utf8, const ParseLimits&
             pending.push_back({node, -1, 1});
     }
     const char* text = utf8.data();
+    tree.nodes.reserve(size_t(utf8.size() / 32)); // about one node for each short tag or text
     int visited = 0;
     while (!pending.empty()) {
         const Pending next = pending.back();

@@ -1,5 +1,7 @@
 #include "HtmlParseErrors.h"
 
+#include "NameSet.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -429,17 +431,11 @@ Described treeError(const GumboErrorRecord& error, QByteArrayView text, qint64 o
 
 // Elements whose end tag may be left out, and those that have none.
 bool endTagOptional(const QByteArray& name) {
-    static const char* const kOptional[] = {
-        "html",   "head",     "body",    "p",      "li",    "dt",     "dd",
-        "option", "optgroup", "tr",      "td",     "th",    "tbody",  "thead",
-        "tfoot",  "colgroup", "caption", "rb",     "rt",    "rtc",    "rp",
-        "area",   "base",     "br",      "col",    "embed", "hr",     "img",
-        "input",  "link",     "meta",    "source", "track", "wbr",    "param",
-        "keygen", "basefont", "bgsound", "frame",  "image", "isindex"};
-    for (const char* optional : kOptional)
-        if (name == optional)
-            return true;
-    return false;
+    static const NameSet kNames(
+        "html head body p li dt dd option optgroup tr td th tbody thead tfoot colgroup caption "
+        "rb rt rtc rp area base br col embed hr img input link meta source track wbr param "
+        "keygen basefont bgsound frame image isindex");
+    return kNames.contains(name);
 }
 
 // Elements written with a start tag that were closed without an end tag where one is required.

@@ -1,6 +1,8 @@
 #include "MarkupCheck.h"
 
 #include "HtmlParse.h"
+#include "LocalLinks.h"
+#include "MarkupRules.h"
 
 #include <algorithm>
 
@@ -16,10 +18,24 @@ void addParseErrors(const html::Tree& tree, std::vector<MarkupProblem>& problems
                             error.offset + error.length, error.message});
 }
 
+void addMissingFiles(const html::Tree& tree, QByteArrayView text, const QString& documentPath,
+                     const FileExists& fileExists, std::vector<MarkupProblem>& problems) {
+    for (const LocalLink& link : localLinks(tree, text, documentPath))
+        if (!fileExists(link.path))
+            problems.push_back(
+                {MarkupProblem::Severity::Error, link.begin, link.end,
+                 QStringLiteral("No file \u201c%1\u201d.").arg(QString::fromUtf8(link.written))});
+}
+
 } // namespace
 
-MarkupCheckResult checkMarkup(QByteArrayView utf8, const QString& /*documentPath*/,
+MarkupCheckResult checkMarkup(QByteArrayView utf8, const QString& documentPath,
                               const std::atomic_bool* cancel) {
+    return checkMarkup(utf8, documentPath, cancel, fileExistsOnDisk);
+}
+
+MarkupCheckResult checkMarkup(QByteArrayView utf8, const QString& documentPath,
+                              const std::atomic_bool* cancel, const FileExists& fileExists) {
     MarkupCheckResult result;
     if (utf8.size() > kMarkupCheckLimit) {
         result.tooLarge = true;
@@ -34,11 +50,18 @@ MarkupCheckResult checkMarkup(QByteArrayView utf8, const QString& /*documentPath
         return result;
     }
     if (!tree.parsed) {
-        // Nested past what the parser's tree may hold: too large in depth to check.
+        // Nested deeper than the parser takes: too large, in depth, to check.
         result.tooLarge = true;
         return result;
     }
     addParseErrors(tree, result.problems);
+    checkContentRules(tree, utf8, result.problems);
+    if (isCancelled(cancel)) {
+        result.cancelled = true;
+        result.problems.clear();
+        return result;
+    }
+    addMissingFiles(tree, utf8, documentPath, fileExists, result.problems);
     std::stable_sort(
         result.problems.begin(), result.problems.end(),
         [](const MarkupProblem& a, const MarkupProblem& b) { return a.begin < b.begin; });

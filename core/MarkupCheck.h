@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 // The markup check: what is wrong in a page as the HTML standard and its content rules see it,
@@ -31,3 +32,8 @@ inline constexpr qint64 kMarkupCheckLimit = 32 * 1024 * 1024;
 // against its folder. Safe to call on any thread; returns early when *cancel becomes true.
 MarkupCheckResult checkMarkup(QByteArrayView utf8, const QString& documentPath,
                               const std::atomic_bool* cancel = nullptr);
+
+// The same, with `fileExists` telling whether a local link's file is there.
+MarkupCheckResult checkMarkup(QByteArrayView utf8, const QString& documentPath,
+                              const std::atomic_bool* cancel,
+                              const std::function<bool(const QString& path)>& fileExists);

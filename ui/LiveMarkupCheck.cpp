@@ -11,6 +11,11 @@ LiveMarkupCheck::LiveMarkupCheck(MemoWidget& editor, std::function<QString()> do
                                  Checker checker)
     : QObject(&editor), m_editor(editor), m_documentPath(std::move(documentPath)),
       m_checker(std::move(checker)), m_marks(new MarkupProblemMarks(editor)) {
+    if (!m_checker) {
+        m_checker = [](QByteArrayView text, const QString& path, const std::atomic_bool* cancel) {
+            return checkMarkup(text, path, cancel);
+        };
+    }
     m_pause.setSingleShot(true);
     m_pause.setInterval(kPauseMilliseconds);
     connect(&m_pause, &QTimer::timeout, this, &LiveMarkupCheck::startCheck);

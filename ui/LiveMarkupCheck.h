@@ -25,9 +25,10 @@ public:
     using Checker =
         std::function<MarkupCheckResult(QByteArrayView, const QString&, const std::atomic_bool*)>;
 
-    // `documentPath` gives the document's file, against whose folder links resolve.
+    // `documentPath` gives the document's file, against whose folder links resolve; `checker`
+    // finds the problems, checkMarkup when none is given.
     LiveMarkupCheck(MemoWidget& editor, std::function<QString()> documentPath,
-                    Checker checker = checkMarkup);
+                    Checker checker = {});
     ~LiveMarkupCheck() override;
 
     bool isOn() const { return m_on; }
