@@ -1,5 +1,5 @@
-// The markup check in the editor on pages of 1 MB and 20 MB: from the end of the pause to the
-// marks, and the end tag completed after "</" at the page's end.
+// The markup check in the editor on pages of 1 MB and 20 MB, from the end of the pause to the
+// marks; and the end tag completed after "</" at the page's end.
 
 #include "BenchMain.h"
 #include "ClosingTagCompletion.h"
@@ -10,12 +10,12 @@
 
 namespace {
 
-// About `megabytes` MB of markup rows inside an open <div>, one row in a hundred with a stray
+// About `kilobytes` KB of markup rows inside an open <div>, one row in a hundred with a stray
 // end tag.
-QByteArray page(int megabytes) {
+QByteArray page(qint64 kilobytes) {
     QByteArray built = "<!DOCTYPE html>\r\n<html lang=\"en\"><head><title>t</title></head><body>"
                        "<div>\r\n";
-    for (int row = 0; built.size() < megabytes * 1024 * 1024; ++row) {
+    for (int row = 0; built.size() < kilobytes * 1024; ++row) {
         built += "<p class=\"row\">Row " + QByteArray::number(row) +
                  " of a generated page, with <b>some</b> markup.";
         built += row % 100 == 0 ? "</span></p>\r\n" : "</p>\r\n";
@@ -28,7 +28,7 @@ void PauseToMarks(benchmark::State& state) {
     MemoWidget editor;
     editor.resize(800, 600);
     editor.show();
-    editor.replaceText(page(static_cast<int>(state.range(0))));
+    editor.replaceText(page(state.range(0)));
     LiveMarkupCheck check(editor, [] { return QString(); });
     QEventLoop wait;
     QObject::connect(&check, &LiveMarkupCheck::marked, &wait, &QEventLoop::quit);
@@ -40,15 +40,22 @@ void PauseToMarks(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(PauseToMarks)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Processor time of the whole process: the check's thread and the window's.
+BENCHMARK(PauseToMarks)
+    ->Arg(1024)
+    ->Arg(20 * 1024)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
-// The completion after "</" typed at the end of the page, inside its <div>.
+// The completion after "</" typed at the end of a 100 KB and a 250 KB page, inside its <div>:
+// past 256 KB before the caret nothing is completed.
 void CompleteEndTag(benchmark::State& state) {
-    const QByteArray text = page(static_cast<int>(state.range(0))) + "</";
+    const QByteArray text = page(state.range(0)) + "</";
     for (auto _ : state)
         benchmark::DoNotOptimize(closingTagCompletion(text, text.size()));
 }
-BENCHMARK(CompleteEndTag)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(CompleteEndTag)->Arg(100)->Arg(250)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

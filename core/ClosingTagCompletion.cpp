@@ -12,7 +12,7 @@ namespace {
 constexpr QByteArrayView kTyped = "</";
 // The parser reads the text before the caret on each "</": past this much, the key would wait
 // too long for it, and nothing is completed.
-constexpr qint64 kLongestTextBefore = 1024 * 1024;
+constexpr qint64 kLongestTextBefore = 256 * 1024;
 // How far after the caret an end tag of the element counts as already there.
 constexpr qint64 kLookAhead = 64 * 1024;
 
