@@ -8,6 +8,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -34,6 +35,9 @@ MarkupProblemMarks::MarkupProblemMarks(MemoWidget& editor)
     m_bar->setAccessibleDescription(tr("Markup problems"));
     m_bar->setTextFormat(Qt::PlainText);
     m_bar->setContentsMargins(4, 1, 4, 1);
+    // One line whatever its length: a long message is cut at the bar's end rather than widen
+    // the window.
+    m_bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_bar->hide();
     for (unsigned long indicator : kIndicators) {
         m_editor.SendScintilla(Sci::SCI_INDICSETSTYLE, indicator, Sci::INDIC_SQUIGGLE);
