@@ -42,7 +42,7 @@ TEST(MarkupCheck, ReportsEachRuleOnTheBytesItConcerns) {
     } cases[] = {
         {kHead + "<img src=a.png>", "<img src=a.png>", Severity::Error,
          "Element “img” is missing required attribute “alt”."},
-        {"<!DOCTYPE html><head></head><p>x</p>", "<head>", Severity::Error,
+        {"<!DOCTYPE html><head></head><p>x</p>", "</head>", Severity::Error,
          "Element “head” is missing a required instance of child element “title”."},
         {"<!DOCTYPE html><p>x</p>", "<p>", Severity::Error,
          "Element “head” is missing a required instance of child element “title”."},
