@@ -132,6 +132,16 @@ bool endTagNames(const char* text, ByteRange range, const QByteArray& name) {
            after == '\n' || after == '\r' || after == '\f';
 }
 
+// The end tag that begins at `offset`, if one does.
+ByteRange endTagAt(const char* text, qint64 textSize, qint64 offset) {
+    if (offset + 2 > textSize || text[offset] != '<' || text[offset + 1] != '/')
+        return {};
+    const void* close = std::memchr(text + offset, '>', size_t(textSize - offset));
+    if (close == nullptr)
+        return {};
+    return {offset, static_cast<const char*>(close) - text + 1};
+}
+
 // Elements the parser made without a start tag of their own: implied, or made again from one
 // written earlier.
 bool madeByParser(const GumboNode& node) {
@@ -182,11 +192,12 @@ const GumboVector* childrenOf(const GumboNode& node) {
     return nullptr;
 }
 
+bool isBlankByte(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
 bool isBlank(const QByteArray& text) {
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f')
-            return false;
-    return true;
+    return std::all_of(text.begin(), text.end(), isBlankByte);
 }
 
 // Copies the parser's tree in tree order, the <html> element first, without recursion. Returns
@@ -236,6 +247,43 @@ bool copyTree(const GumboNode& document, QByteArrayView utf8, const ParseLimits&
                 {static_cast<const GumboNode*>(children->data[i]), index, next.depth + 1});
     }
     return true;
+}
+
+// Where the element's content ends: after its last descendant, or after its start tag.
+qint64 contentEnd(const Tree& tree, int index) {
+    int last = index;
+    while (!tree.nodes[last].children.empty())
+        last = tree.nodes[last].children.back();
+    qint64 end = tree.nodes[index].startTag.end;
+    for (int i = index + 1; i <= last; ++i) {
+        const Node& node = tree.nodes[i];
+        end = std::max(end, node.kind == Node::Kind::Element ? node.end : node.range.end);
+    }
+    return end;
+}
+
+// Some elements (a form) are taken off the stack by their own end tag without the parser
+// keeping the tag or the place: it is found after their content.
+void findEndTagsTheParserLost(Tree& tree, QByteArrayView text) {
+    // From the last, so that each element's content has its place before the element.
+    for (size_t i = tree.nodes.size(); i-- > 0;) {
+        Node& node = tree.nodes[i];
+        if (node.kind != Node::Kind::Element || node.startTag.empty() || !node.endTag.empty() ||
+            node.end > node.startTag.end)
+            continue;
+        const qint64 after = contentEnd(tree, int(i));
+        // The parser may hand the blanks before the end tag to the parent.
+        qint64 tagBegin = after;
+        while (tagBegin < text.size() && isBlankByte(text[tagBegin]))
+            ++tagBegin;
+        const ByteRange closing = endTagAt(text.data(), text.size(), tagBegin);
+        if (!closing.empty() && endTagNames(text.data(), closing, node.name)) {
+            node.endTag = closing;
+            node.end = closing.end;
+        } else {
+            node.end = after;
+        }
+    }
 }
 
 // Text moved out of a table to stand before it, which the parser does not report: text whose
@@ -335,6 +383,7 @@ Tree parse(QByteArrayView utf8, const ParseLimits& limits) {
     const QByteArrayView source(text, utf8.size());
     if (cancelled(limits) || !copyTree(*output->document, source, limits, tree))
         return Tree{};
+    findEndTagsTheParserLost(tree, source);
     std::vector<ParseError> errors;
     reportTextMovedOutOfTables(tree, errors);
     reportDoctype(doctype, mode, source, errors);

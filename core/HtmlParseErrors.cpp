@@ -450,6 +450,22 @@ void addUnclosedElements(const Tree& tree, std::vector<ParseError>& errors) {
     }
 }
 
+// End tags written with more than their name.
+void addEndTagsWithAttributes(const Tree& tree, QByteArrayView text,
+                              std::vector<ParseError>& errors) {
+    for (const Node& node : tree.nodes) {
+        if (node.kind != Node::Kind::Element || node.endTag.empty())
+            continue;
+        qint64 at = node.endTag.begin + 2 + node.name.size();
+        while (at < node.endTag.end && isBlank(text[at]))
+            ++at;
+        if (at < node.endTag.end && text[at] != '>' && text[at] != '/')
+            errors.push_back({node.endTag.begin, node.endTag.end - node.endTag.begin,
+                              "end-tag-with-attributes",
+                              QStringLiteral("End tag had attributes.")});
+    }
+}
+
 } // namespace
 
 std::vector<ParseError> parseErrors(const GumboVector& records, QByteArrayView text,
@@ -483,6 +499,7 @@ std::vector<ParseError> parseErrors(const GumboVector& records, QByteArrayView t
         errors.push_back({offset, length, described.kind, described.message});
     }
     addUnclosedElements(tree, errors);
+    addEndTagsWithAttributes(tree, text, errors);
     std::stable_sort(errors.begin(), errors.end(),
                      [](const ParseError& a, const ParseError& b) { return a.offset < b.offset; });
     // The parser may report one token twice in the same words.

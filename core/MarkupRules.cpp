@@ -67,9 +67,9 @@ void requireTitle(RuleContext& context, const Node& node) {
     for (int child : node.children)
         if (context.tree.nodes[child].name == "title")
             return;
-    // An implied head is marked where the first thing after it stands.
+    // Marked where the head ends: at its end tag, or where what closed it begins.
     const html::ByteRange at =
-        node.startTag.empty() ? tagAt(context.text, node.end) : node.startTag;
+        tagAt(context.text, node.endTag.empty() ? node.end : node.endTag.begin);
     context.report(Severity::Error, at,
                    QStringLiteral("Element \u201chead\u201d is missing a required instance of "
                                   "child element \u201ctitle\u201d."));

@@ -71,6 +71,16 @@ TEST(HtmlParse, BuildsTheTreeWithTheImpliedElements) {
     EXPECT_EQ(&tree.nodes[boldText.parent], &bold);
 }
 
+TEST(HtmlParse, FindsEveryEndTagAsWritten) {
+    const QByteArray text = "<!DOCTYPE html><form action=a><input name=n>\n</form>\n<p>x";
+    const Tree tree = html::parse(text);
+    const Node& form = *elementsNamed(tree, "form").at(0);
+    EXPECT_EQ(slice(text, form.endTag), "</form>");
+    EXPECT_EQ(form.end, text.indexOf("</form>") + 7);
+    for (const html::ParseError& error : tree.errors)
+        ADD_FAILURE() << error.kind.toStdString();
+}
+
 TEST(HtmlParse, GivesAttributesAsWrittenAndDecoded) {
     const QByteArray text = "<a HREF=\"a&amp;b.htm\" title='x' lang=en hidden>";
     const Tree tree = html::parse(text);

@@ -42,7 +42,7 @@ TEST(MarkupCheck, ReportsEachRuleOnTheBytesItConcerns) {
     } cases[] = {
         {kHead + "<img src=a.png>", "<img src=a.png>", Severity::Error,
          "Element “img” is missing required attribute “alt”."},
-        {"<!DOCTYPE html><head></head><p>x</p>", "<head>", Severity::Error,
+        {"<!DOCTYPE html><head></head><p>x</p>", "</head>", Severity::Error,
          "Element “head” is missing a required instance of child element “title”."},
         {"<!DOCTYPE html><p>x</p>", "<p>", Severity::Error,
          "Element “head” is missing a required instance of child element “title”."},
@@ -113,6 +113,42 @@ TEST(MarkupCheck, ProblemsAreInTextOrder) {
     ASSERT_GE(result.problems.size(), 3u);
     for (size_t i = 1; i < result.problems.size(); ++i)
         EXPECT_LE(result.problems[i - 1].begin, result.problems[i].begin);
+}
+
+// Text no page should hold is checked without a crash, or refused as too large.
+TEST(MarkupCheck, BoundsWhatItTakes) {
+    QByteArray binary;
+    for (int i = 0; i < 1 << 16; ++i)
+        binary += char((i * 2654435761u) >> 24);
+    const struct {
+        const char* name;
+        QByteArray text;
+        bool tooLarge;
+    } cases[] = {
+        {"binary", binary, false},
+        {"invalid UTF-8", kHead + "<p>\xc3\x28 \xa0\xa1 \xf0\x28\x8c\x28 \xed\xa0\x80</p>", false},
+        {"100,000 nested elements", QByteArray("<div>").repeated(100000), true},
+        {"deep but unclosed paragraphs", QByteArray("<p>x").repeated(100000), false},
+        {"past the limit, on one line", QByteArray(kMarkupCheckLimit + 1, 'x'), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MarkupCheckResult result = check(c.text);
+        EXPECT_EQ(result.tooLarge, c.tooLarge);
+        if (c.tooLarge) {
+            EXPECT_TRUE(result.problems.empty());
+        }
+        for (const MarkupProblem& problem : result.problems)
+            EXPECT_LE(problem.end, c.text.size());
+    }
+}
+
+TEST(MarkupCheck, StopsWhenCancelled) {
+    std::atomic_bool cancel{true};
+    const MarkupCheckResult result = checkMarkup(kHead + "<img src=a.png>", {}, &cancel);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_TRUE(result.problems.empty());
+    EXPECT_FALSE(result.tooLarge);
 }
 
 TEST(LocalLinks, ResolveAgainstTheDocumentAndItsBase) {
