@@ -14,10 +14,11 @@ the caret ends, keys that all three programs take. The screen is looked at about
 
 Pagequill first changes to its "Editing" page (Ctrl+Tab). With --highlight it turns on
 View > Highlight markup and the peers open the page as .htm, which they highlight; without it the
-peers open the same bytes as .txt, which they show as plain text.
+peers open the same bytes as .txt, which they show as plain text. With --check it turns on
+View > Check markup, which checks the page after each pause of 300 ms in the typing.
 
 Usage: typing.py [--runs N] [--keys K] [--sizes 1,5,20,50] [--places start,middle,end]
-                 [--highlight] [--key W|BackSpace|Return|paste...] NAME=KIND:COMMAND...
+                 [--highlight] [--check] [--key W|BackSpace|Return|paste...] NAME=KIND:COMMAND...
 KIND is pagequill, qt or gtk: how the program is driven."""
 
 import argparse
@@ -59,14 +60,17 @@ def session_click(session, window, x, y, button=1):
                  "click", str(button)])
 
 
-def prepare_pagequill(session, screen, window, area, highlight):
-    """Shows the editor, and turns markup highlighting on when asked."""
+def prepare_pagequill(session, screen, window, area, highlight, check):
+    """Shows the editor, and turns markup highlighting and the markup check on when asked."""
     page_change(screen, area, EDITOR_WHITE)
-    if highlight:
-        # File's menu, then View's, whose last item is Highlight markup.
+    # File's menu, then View's, whose last items are Check markup and Highlight markup.
+    for wanted, keys in ((highlight, ("Right", "Up", "Return")),
+                         (check, ("Right", "Up", "Up", "Return"))):
+        if not wanted:
+            continue
         session_click(session, window, 12, 10)
         time.sleep(0.3)
-        for key in ("Right", "Up", "Return"):
+        for key in keys:
             screen.press(key)
             time.sleep(0.2)
     session_click(session, window, area[2] // 2, area[3] // 2)
@@ -86,7 +90,7 @@ def put_caret(session, screen, window, area, kind, place):
         session_click(session, window, area[2] * 2 // 3, area[3] // 2)
 
 
-def one_run(session, kind, command, document, place, keys, highlight, key):
+def one_run(session, kind, command, document, place, keys, highlight, check, key):
     """The key-to-screen milliseconds of each press of `key`."""
     with Screen(session.display) as screen:
         started = time.monotonic()
@@ -95,7 +99,7 @@ def one_run(session, kind, command, document, place, keys, highlight, key):
             window = screen.windows_of(process.pid)[0]
             area = screen.geometry(window)
             if kind == "pagequill":
-                prepare_pagequill(session, screen, window, area, highlight)
+                prepare_pagequill(session, screen, window, area, highlight, check)
             else:
                 session_click(session, window, area[2] * 2 // 3, area[3] // 2)
             wait_until_quiet(process.pid)
@@ -133,6 +137,7 @@ def main():
     parser.add_argument("--sizes", default="1,5,20,50")
     parser.add_argument("--places", default="start,middle,end")
     parser.add_argument("--highlight", action="store_true")
+    parser.add_argument("--check", action="store_true")
     parser.add_argument("--key", default="W",
                         help="the key pressed, by its X name: W, BackSpace, Return ...; "
                              "or paste, a text line pasted")
@@ -163,7 +168,7 @@ def main():
                             session.home = scratch / f"home-{name}-{size}-{place}-{run}"
                             found += one_run(session, kind, command, document, place,
                                              arguments.keys, arguments.highlight,
-                                             arguments.key)
+                                             arguments.check, arguments.key)
                             shutil.rmtree(session.home, ignore_errors=True)
                         table[(size, place, name)] = sorted(found)
                         print(f"{name}, {size} MB, {place}: "
@@ -174,6 +179,8 @@ def main():
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     what = "markup highlighted" if arguments.highlight else "plain text"
+    if arguments.check:
+        what += ", markup checked"
     print(f"{arguments.key}, key press to screen, {what}: median (slowest) of {arguments.keys} keys "
           f"in each of {arguments.runs} runs, ms")
     print("| page | place | " + " | ".join(programs) + " |")

@@ -2,6 +2,8 @@
 
 #include "MarkupPalette.h"
 
+#include <initializer_list>
+
 namespace {
 
 // `preferred` where it keeps `minimum` against `other`, else black or white, whichever
@@ -41,4 +43,23 @@ quint32 lineNumberColour(quint32 background, quint32 text) {
     if (contrastRatio(halfway, background) >= kMinimumSelectedTextContrast)
         return halfway;
     return contrastingColour(text, background, kMinimumSelectedTextContrast);
+}
+
+namespace {
+
+// The first of `shades` that keeps kMinimumMarkContrast against `background`, else black or
+// white.
+quint32 firstVisibleShade(std::initializer_list<quint32> shades, quint32 background) {
+    for (quint32 shade : shades) {
+        if (contrastRatio(shade, background) >= kMinimumMarkContrast)
+            return shade;
+    }
+    return contrastingColour(*shades.begin(), background, kMinimumMarkContrast);
+}
+
+} // namespace
+
+MarkupProblemColours markupProblemColours(quint32 background) {
+    return {firstVisibleShade({0xD00000, 0xFF8080, 0x900000}, background),
+            firstVisibleShade({0xFFB000, 0xB06A00, 0x8A5200}, background)};
 }

@@ -34,3 +34,13 @@ quint32 searchMatchColour(quint32 background);
 // where that keeps kMinimumSelectedTextContrast against the background, else the text colour
 // where it does, else black or white.
 quint32 lineNumberColour(quint32 background, quint32 text);
+
+// The squiggles under markup problems: an error's red and a warning's amber.
+struct MarkupProblemColours {
+    quint32 error;
+    quint32 warning;
+};
+
+// The squiggles' colours on `background`: for each, the first of its shades (the usual one, a
+// lighter and a darker) that keeps kMinimumMarkContrast, else black or white.
+MarkupProblemColours markupProblemColours(quint32 background);

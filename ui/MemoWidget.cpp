@@ -196,6 +196,7 @@ void MemoWidget::replaceText(const QByteArray& text) {
     SendScintilla(SCI_SETXOFFSET, 0UL);
     SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(wrapMode));
     m_lineNumbers.refit();
+    emit textReplaced();
 }
 
 void MemoWidget::setEditorFont(const QFont& font, const QColor& colour) {

@@ -58,6 +58,8 @@ public:
 signals:
     // The text colour or the background changed.
     void coloursChanged();
+    // replaceText put a new text in place of the whole document.
+    void textReplaced();
 
 protected:
     bool event(QEvent* event) override;

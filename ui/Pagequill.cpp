@@ -3,6 +3,7 @@
 
 #include "AddCommandRunner.h"
 #include "AppearanceDialogs.h"
+#include "ClosingTagTyping.h"
 #include "DesktopPlacement.h"
 #include "DiskWatch.h"
 #include "DocumentSession.h"
@@ -14,6 +15,8 @@
 #include "FragmentCatalogue.h"
 #include "GoToLine.h"
 #include "KeyboardAccess.h"
+#include "LiveMarkupCheck.h"
+#include "MarkupProblemMarks.h"
 #include "NoticeBar.h"
 #include "PreviewPane.h"
 #include "ReadmeLookup.h"
@@ -26,6 +29,8 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QUrl>
 #include <QWindow>
 
@@ -101,6 +106,7 @@ TForm1::TForm1(QWidget* parent)
     bindDocumentCommands();
     new KeyboardAccess(*this, *ui->PageControl1); // owned by the window
     bindSearchCommands();
+    bindMarkupCommands();
 }
 
 TForm1::~TForm1() = default;
@@ -172,6 +178,19 @@ void TForm1::bindSearchCommands() {
         {ui->Find1, ui->FindNext1, ui->FindPrevious1, ui->Replace1, ui->GoToLine1});
 }
 
+void TForm1::bindMarkupCommands() {
+    m_markupCheck = new LiveMarkupCheck(
+        *ui->Memo1, [this] { return QFile::decodeName(m_document->currentFile()); });
+    ui->editingLayout->insertWidget(ui->editingLayout->indexOf(ui->EditingSplitter) + 1,
+                                    &m_markupCheck->bar());
+    bindHandler(ui->CheckMarkup1, &TForm1::CheckMarkup1Click);
+    bindHandler(ui->NextProblem1, &TForm1::NextProblem1Click);
+    bindHandler(ui->PreviousProblem1, &TForm1::PreviousProblem1Click);
+    new ClosingTagTyping(*ui->Memo1, [this] {
+        return ui->Highlight1->isChecked() || ui->CheckMarkup1->isChecked();
+    }); // owned by the editor
+}
+
 void TForm1::makeNoticeBars() {
     m_notTextBar = new NoticeBar(QStringLiteral("NotTextBar"), ui->TabSheet2);
     m_diskChangeBar = new NoticeBar(QStringLiteral("DiskChangeBar"), ui->TabSheet2);
@@ -226,6 +245,23 @@ void TForm1::color1Click() {
 
 void TForm1::Highlight1Click() {
     m_appearance->highlightMarkup(ui->Highlight1->isChecked());
+}
+
+void TForm1::CheckMarkup1Click() {
+    const bool on = ui->CheckMarkup1->isChecked();
+    m_markupCheck->setOn(on);
+    ui->NextProblem1->setEnabled(on);
+    ui->PreviousProblem1->setEnabled(on);
+}
+
+void TForm1::NextProblem1Click() {
+    showEditingPage();
+    m_markupCheck->marks().goToNext();
+}
+
+void TForm1::PreviousProblem1Click() {
+    showEditingPage();
+    m_markupCheck->marks().goToPrevious();
 }
 
 void TForm1::LineNumbers1Click() {

@@ -17,6 +17,7 @@ class DocumentSession;
 class FormDocumentWindow;
 class TextRecovery;
 class NoticeBar;
+class LiveMarkupCheck;
 
 // The main window: the editor and the preview on two pages, the menus, and every command's
 // handler. Each handler runs inside the failure report's guard.
@@ -50,6 +51,9 @@ private:
     void bindHelpCommands();
     void bindDocumentCommands();
     void bindSearchCommands();
+    // View > "Check markup" with its bar under the editor, the keys that go from problem to
+    // problem, and the end tags typed after "</".
+    void bindMarkupCommands();
     // Runs `handler` inside the failure report's guard whenever `item` is triggered.
     void bindHandler(QAction* item, void (TForm1::*handler)());
     // Runs FormActivate, once, as soon as the event loop is free.
@@ -69,6 +73,9 @@ private:
     void color1Click();
     void Beside1Click();
     void Highlight1Click();
+    void CheckMarkup1Click();
+    void NextProblem1Click();
+    void PreviousProblem1Click();
     void LineNumbers1Click();
     void Find1Click();
     void FindNext1Click();
@@ -102,4 +109,5 @@ private:
     NoticeBar* m_notTextBar = nullptr;
     NoticeBar* m_diskChangeBar = nullptr;
     DiskWatch* m_diskWatch = nullptr;
+    LiveMarkupCheck* m_markupCheck = nullptr;
 };

@@ -115,3 +115,38 @@ TEST(EditorMarkColours, MatchesAndLineNumbersKeepTheirContrastOnEveryBackground)
 }
 
 } // namespace
+
+namespace {
+
+// The squiggles under markup problems: on each theme, red and amber shades that keep 3:1
+// against the background and stay apart from each other; on any grey, at least visible.
+TEST(EditorMarkColours, ProblemSquigglesKeepTheirContrastOnEveryBackground) {
+    const struct {
+        const char* itemName;
+        quint32 error;
+        quint32 warning;
+    } expected[] = {
+        {"N3", 0xD00000, 0xFFB000}, // black
+        {"N4", 0xD00000, 0xB06A00}, // white
+        {"N5", 0xD00000, 0xFFB000}, // black
+        {"N6", 0xFF8080, 0xFFB000}, // blue
+        {"N7", 0xFF8080, 0xFFB000}, // blue
+        {"N8", 0xD00000, 0x8A5200}, // sky blue
+    };
+    for (std::size_t i = 0; i < themes().size(); ++i) {
+        const Theme& theme = themes()[i];
+        SCOPED_TRACE(theme.caption);
+        ASSERT_STREQ(theme.itemName, expected[i].itemName);
+        const MarkupProblemColours colours = markupProblemColours(theme.background);
+        EXPECT_EQ(colours.error, expected[i].error);
+        EXPECT_EQ(colours.warning, expected[i].warning);
+    }
+    for (quint32 background = 0; background <= 0xFFFFFF; background += 0x111111) {
+        SCOPED_TRACE(testing::Message() << std::hex << background);
+        const MarkupProblemColours colours = markupProblemColours(background);
+        EXPECT_GE(contrastRatio(colours.error, background), kMinimumMarkContrast);
+        EXPECT_GE(contrastRatio(colours.warning, background), kMinimumMarkContrast);
+    }
+}
+
+} // namespace

@@ -180,9 +180,9 @@ TEST_F(MarkupHighlightingWindowTest, IsAnUncheckedItemAtTheEndOfTheViewMenu) {
     QStringList captions;
     for (QAction* action : view->actions())
         captions << action->text();
-    EXPECT_EQ(captions,
-              QStringList({"Font of editing", "Color of a background", "Themes",
-                           "Preview beside the editor", "Line numbers", "Highlight markup"}));
+    EXPECT_EQ(captions, QStringList({"Font of editing", "Color of a background", "Themes",
+                                     "Preview beside the editor", "Line numbers", "Check markup",
+                                     "Highlight markup"}));
     QAction* highlight = item("Highlight1");
     ASSERT_NE(highlight, nullptr);
     EXPECT_EQ(view->actions().last(), highlight);

@@ -78,7 +78,8 @@ TEST_F(SearchCommandsTest, TheSearchMenuStandsBetweenViewAndAddWithItsKeys) {
         items << action->text() + " " + action->shortcut().toString();
     EXPECT_EQ(items,
               QStringList({"Find… Ctrl+Shift+F", "Find next Ctrl+G", "Find previous Ctrl+Shift+G",
-                           "Replace… Ctrl+H", "Go to line… Ctrl+J"}));
+                           "Replace… Ctrl+H", "Go to line… Ctrl+J", "Next problem F8",
+                           "Previous problem Shift+F8"}));
     // No other item of the window owns one of these keys.
     for (QAction* action : form1.findChildren<QAction*>()) {
         if (action->menu() == search || search->actions().contains(action))
@@ -364,7 +365,7 @@ TEST_F(SearchCommandsTest, GoToLineAsksAndShowsTheLineAThirdFromTheTop) {
 TEST_F(SearchCommandsTest, LineNumbersAreOffAtStartAndReadableOnEveryTheme) {
     const auto* view = form1.findChild<QMenu*>(QStringLiteral("View1"));
     const QList<QAction*> items = view->actions();
-    ASSERT_EQ(items.indexOf(item("LineNumbers1")) + 1, items.indexOf(item("Highlight1")));
+    ASSERT_EQ(items.indexOf(item("LineNumbers1")) + 1, items.indexOf(item("CheckMarkup1")));
     EXPECT_TRUE(item("LineNumbers1")->isCheckable());
     EXPECT_FALSE(item("LineNumbers1")->isChecked());
     EXPECT_EQ(memo()->SendScintilla(Sci::SCI_GETMARGINWIDTHN, 0UL), 0);

@@ -111,9 +111,10 @@ protected:
 TEST_F(SidePreviewTest, ItemStandsAboveHighlightingAndIsEnabledOnceADocumentExists) {
     QAction* beside = item("Beside1");
     const QList<QAction*> view = form1.findChild<QMenu*>(QStringLiteral("View1"))->actions();
-    ASSERT_GE(view.size(), 3);
-    EXPECT_EQ(view.at(view.size() - 3), beside);
-    EXPECT_EQ(view.at(view.size() - 2), item("LineNumbers1"));
+    ASSERT_GE(view.size(), 4);
+    EXPECT_EQ(view.at(view.size() - 4), beside);
+    EXPECT_EQ(view.at(view.size() - 3), item("LineNumbers1"));
+    EXPECT_EQ(view.at(view.size() - 2), item("CheckMarkup1"));
     EXPECT_EQ(view.last(), item("Highlight1"));
     EXPECT_EQ(beside->text(), QStringLiteral("Preview beside the editor"));
     EXPECT_EQ(beside->shortcut(), QKeySequence(Qt::Key_F9));
