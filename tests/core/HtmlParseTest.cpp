@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -308,6 +309,19 @@ TEST(HtmlParse, RefusesWhatIsTooLargeOrTooDeepAndStopsWhenCancelled) {
     const Tree cancelled = html::parse(page, limits);
     EXPECT_FALSE(cancelled.parsed);
     EXPECT_TRUE(cancelled.nodes.empty());
+}
+
+TEST(HtmlParse, StopsWhileParsingWhenCancelled) {
+    const QByteArray page =
+        QByteArray("<!DOCTYPE html>") + QByteArray("<p>a <b>b</b>").repeated(400000);
+    std::atomic_bool cancel{false};
+    html::ParseLimits limits;
+    limits.cancel = &cancel;
+    std::thread canceller([&cancel] { cancel = true; });
+    const Tree tree = html::parse(page, limits);
+    canceller.join();
+    EXPECT_FALSE(tree.parsed);
+    EXPECT_TRUE(tree.nodes.empty());
 }
 
 // Texts no page should hold: each is parsed or refused, and what is reported stays in the text.
