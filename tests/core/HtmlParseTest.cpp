@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -246,9 +247,25 @@ TEST(HtmlParse, ReportsTheStandardsParseErrorsWhereTheyAre) {
 }
 
 TEST(HtmlParse, MessagesNameTheTag) {
-    const Tree tree = html::parse("<!DOCTYPE html><div>x</span></div>");
-    ASSERT_EQ(tree.errors.size(), 1u);
-    EXPECT_EQ(tree.errors[0].message, QString::fromUtf8("Stray end tag “span”."));
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"<!DOCTYPE html><div>x</span></div>", "Stray end tag “span”."},
+        {"<!DOCTYPE html><p><span>x<div>y</div>",
+         "End tag “p” implied, but there were open elements."},
+        {"<!DOCTYPE html><ul><li><b>x<li>y</ul>",
+         "End tag “li” implied, but there were open elements."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<QString> messages;
+        for (const html::ParseError& error : html::parse(c.text).errors)
+            messages.push_back(error.message);
+        EXPECT_NE(std::find(messages.begin(), messages.end(), QString::fromUtf8(c.message)),
+                  messages.end())
+            << messages.size() << " messages";
+    }
 }
 
 TEST(HtmlParse, FindsNoErrorInAValidPage) {
