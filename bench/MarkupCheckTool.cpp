@@ -18,19 +18,29 @@ struct Place {
     int column = 1;
 };
 
-Place placeOf(const QByteArray& text, qint64 offset) {
-    Place place;
-    for (qint64 at = 0; at < offset && at < text.size(); ++at) {
-        const char c = text[at];
-        if (c == '\n') {
-            ++place.line;
-            place.column = 1;
-        } else if ((uchar(c) & 0xC0) != 0x80 && c != '\r') {
-            ++place.column;
+// Walks the text forward to each offset asked, which must not go back.
+class PlaceFinder {
+public:
+    explicit PlaceFinder(const QByteArray& text) : text_(text) {}
+
+    Place at(qint64 offset) {
+        for (; at_ < offset && at_ < text_.size(); ++at_) {
+            const char c = text_[at_];
+            if (c == '\n') {
+                ++place_.line;
+                place_.column = 1;
+            } else if ((uchar(c) & 0xC0) != 0x80 && c != '\r') {
+                ++place_.column;
+            }
         }
+        return place_;
     }
-    return place;
-}
+
+private:
+    const QByteArray& text_;
+    qint64 at_ = 0;
+    Place place_;
+};
 
 } // namespace
 
@@ -53,9 +63,12 @@ int main(int argc, char** argv) {
         const QByteArray name = QUrl::fromLocalFile(path).toEncoded();
         if (result.tooLarge)
             std::printf("\"%s\": info warning: Too large to check.\n", name.constData());
+        // Problems come in the order of their beginnings; each end is walked to from there.
+        PlaceFinder beginnings(text);
         for (const MarkupProblem& problem : result.problems) {
-            const Place begin = placeOf(text, problem.begin);
-            const Place end = placeOf(text, std::max(problem.begin, problem.end - 1));
+            const Place begin = beginnings.at(problem.begin);
+            PlaceFinder ends = beginnings;
+            const Place end = ends.at(std::max(problem.begin, problem.end - 1));
             std::printf("\"%s\":%d.%d-%d.%d: %s: %s\n", name.constData(), begin.line, begin.column,
                         end.line, end.column,
                         problem.severity == MarkupProblem::Severity::Error ? "error" : "warning",

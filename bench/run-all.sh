@@ -57,6 +57,11 @@ echo "== typing"
 python3 "$root/bench/typing.py" "${typists[@]}"
 python3 "$root/bench/typing.py" --highlight "${typists[@]}"
 
+# The markup check beside the Nu Html Checker: agreement on bench/markup/ and whole-process times.
+echo "== markup check agreement"
+python3 "$root/bench/markup_agreement.py" --build "$build" --sizes 1,20 ||
+    failed+=("markup_agreement.py")
+
 if ((${#failed[@]})); then
     echo "Benchmark programs that failed: ${failed[*]}" >&2
     exit 1

@@ -7,6 +7,7 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,7 +18,9 @@ namespace {
 // without walking the tree, whose release recurses once per level of nesting.
 class ParserMemory {
 public:
-    ParserMemory() = default;
+    // `cancel`, when it becomes true, stops the parser at its next few allocations: the parser
+    // has no way to stop, so it is left through `stop`, and its memory released with this.
+    explicit ParserMemory(const std::atomic_bool* cancel) : cancel_(cancel) {}
     ParserMemory(const ParserMemory&) = delete;
     ParserMemory& operator=(const ParserMemory&) = delete;
     ~ParserMemory() {
@@ -48,6 +51,9 @@ private:
     };
 
     void* take(size_t size) {
+        if (cancel_ != nullptr && (++taken_ & 0x3ff) == 0 &&
+            cancel_->load(std::memory_order_relaxed))
+            std::longjmp(stop, 1);
         auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
         if (block == nullptr)
             std::abort(); // the parser has no way to report it
@@ -59,6 +65,11 @@ private:
     }
 
     Block head_{&head_, &head_};
+    const std::atomic_bool* cancel_;
+    unsigned taken_ = 0;
+
+public:
+    std::jmp_buf stop;
 };
 
 bool cancelled(const ParseLimits& limits) {
@@ -321,6 +332,9 @@ const GumboOutput* runParser(ParserMemory& memory, const char* text, qint64 size
     options.deallocator = &ParserMemory::release;
     options.userdata = &memory;
     options.max_errors = kMostErrors;
+    // Left when cancelled. Nothing here or in the parser's C code has a destructor to skip.
+    if (setjmp(memory.stop) != 0)
+        return nullptr;
     // The tree is released with `memory`, never by the parser: its release recurses.
     return gumbo_parse_with_options(&options, text, size_t(size));
 }
@@ -363,14 +377,16 @@ Tree parse(QByteArrayView utf8, const ParseLimits& limits) {
         return tree;
     // An empty view may have no data at all; the parser wants a place to read from.
     const char* text = utf8.data() != nullptr ? utf8.data() : "";
-    ParserMemory memory;
+    ParserMemory memory(limits.cancel);
     const GumboOutput* output = runParser(memory, text, utf8.size());
+    if (output == nullptr)
+        return tree;
     const Doctype doctype = doctypeOf(output->document->v.document);
     const DocumentMode mode = documentMode(doctype);
     // The parser takes the quirky public identifiers as whole ones, not as beginnings: a doctype
     // name it does not know, written in a copy at the same place, puts it in quirks mode.
     QByteArray quirkyCopy;
-    ParserMemory quirkyMemory;
+    ParserMemory quirkyMemory(limits.cancel);
     const qint64 nameOffset = doctypeNameOffset(utf8);
     if (mode == DocumentMode::Quirks &&
         output->document->v.document.doc_type_quirks_mode != GUMBO_DOCTYPE_QUIRKS &&
@@ -379,6 +395,8 @@ Tree parse(QByteArrayView utf8, const ParseLimits& limits) {
         quirkyCopy[nameOffset] = '_';
         text = quirkyCopy.constData();
         output = runParser(quirkyMemory, text, utf8.size());
+        if (output == nullptr)
+            return tree;
     }
     const QByteArrayView source(text, utf8.size());
     if (cancelled(limits) || !copyTree(*output->document, source, limits, tree))

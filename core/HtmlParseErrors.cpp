@@ -367,6 +367,17 @@ Described endTagError(const GumboParserErrorRecord& parser, const QByteArray& na
     return {"stray-end-tag", QStringLiteral("Stray end tag %1.").arg(quoted(name))};
 }
 
+// The element whose end a start tag implies: a list item's own kind, else the paragraph it
+// closes, else the element open at the time.
+QByteArray impliedEnd(const GumboParserErrorRecord& parser, GumboTag tag) {
+    for (GumboTag own : {GUMBO_TAG_LI, GUMBO_TAG_DD, GUMBO_TAG_DT})
+        if (tag == own && stackHolds(parser, own))
+            return gumbo_normalized_tagname(own);
+    if (stackHolds(parser, GUMBO_TAG_P))
+        return "p";
+    return gumbo_normalized_tagname(currentTag(parser));
+}
+
 Described startTagError(const GumboParserErrorRecord& parser, const QByteArray& name) {
     const GumboTag tag = parser.input_tag;
     if (tag == GUMBO_TAG_A && stackHolds(parser, GUMBO_TAG_A))
@@ -387,9 +398,8 @@ Described startTagError(const GumboParserErrorRecord& parser, const QByteArray& 
     if (currentTag(parser) != GUMBO_TAG_UNKNOWN && tag != GUMBO_TAG_HTML && tag != GUMBO_TAG_BODY &&
         tag != GUMBO_TAG_HEAD)
         return {"start-tag-with-open-elements",
-                QStringLiteral("Start tag %1 seen but an element of the same type was already "
-                               "open, or an element it closes was not closed.")
-                    .arg(quoted(name))};
+                QStringLiteral("End tag %1 implied, but there were open elements.")
+                    .arg(quoted(impliedEnd(parser, tag)))};
     return {"stray-start-tag", QStringLiteral("Stray start tag %1.").arg(quoted(name))};
 }
 

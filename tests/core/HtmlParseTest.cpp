@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -245,9 +247,25 @@ TEST(HtmlParse, ReportsTheStandardsParseErrorsWhereTheyAre) {
 }
 
 TEST(HtmlParse, MessagesNameTheTag) {
-    const Tree tree = html::parse("<!DOCTYPE html><div>x</span></div>");
-    ASSERT_EQ(tree.errors.size(), 1u);
-    EXPECT_EQ(tree.errors[0].message, QString::fromUtf8("Stray end tag “span”."));
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"<!DOCTYPE html><div>x</span></div>", "Stray end tag “span”."},
+        {"<!DOCTYPE html><p><span>x<div>y</div>",
+         "End tag “p” implied, but there were open elements."},
+        {"<!DOCTYPE html><ul><li><b>x<li>y</ul>",
+         "End tag “li” implied, but there were open elements."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<QString> messages;
+        for (const html::ParseError& error : html::parse(c.text).errors)
+            messages.push_back(error.message);
+        EXPECT_NE(std::find(messages.begin(), messages.end(), QString::fromUtf8(c.message)),
+                  messages.end())
+            << messages.size() << " messages";
+    }
 }
 
 TEST(HtmlParse, FindsNoErrorInAValidPage) {
@@ -308,6 +326,19 @@ TEST(HtmlParse, RefusesWhatIsTooLargeOrTooDeepAndStopsWhenCancelled) {
     const Tree cancelled = html::parse(page, limits);
     EXPECT_FALSE(cancelled.parsed);
     EXPECT_TRUE(cancelled.nodes.empty());
+}
+
+TEST(HtmlParse, StopsWhileParsingWhenCancelled) {
+    const QByteArray page =
+        QByteArray("<!DOCTYPE html>") + QByteArray("<p>a <b>b</b>").repeated(400000);
+    std::atomic_bool cancel{false};
+    html::ParseLimits limits;
+    limits.cancel = &cancel;
+    std::thread canceller([&cancel] { cancel = true; });
+    const Tree tree = html::parse(page, limits);
+    canceller.join();
+    EXPECT_FALSE(tree.parsed);
+    EXPECT_TRUE(tree.nodes.empty());
 }
 
 // Texts no page should hold: each is parsed or refused, and what is reported stays in the text.
