@@ -88,8 +88,10 @@ TEST_F(KeyboardMenuTest, NewChosenByKeyboardFromThePageTabsLeavesTheFocusInTheEd
         QTest::keyClick(openMenu(), Qt::Key_Down);
     ASSERT_EQ(openMenu()->activeAction(), item("New1"));
     // The offscreen window system activates the menu's window too, and late: once it has, that
-    // comes no more after the command.
-    QTest::qWaitFor([&] { return QApplication::activeWindow() == openMenu(); }, 1000);
+    // comes no more after the command. It may not come at all.
+    const bool menuActivated =
+        QTest::qWaitFor([&] { return QApplication::activeWindow() == openMenu(); }, 1000);
+    Q_UNUSED(menuActivated);
     QTest::keyClick(openMenu(), Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !openMenu() && focus() == memo(); })) << focus();
 }
