@@ -20,6 +20,18 @@ constexpr std::string_view kTextElements[] = {"script",   "style",    "textarea"
                                               "xmp",      "iframe",   "noembed",  "noframes",
                                               "noscript", "plaintext"};
 constexpr std::string_view kWholePageElements[] = {"html", "head", "body"};
+// SVG and MathML: inside them every tag is a tag, and "/>" ends an element.
+constexpr std::string_view kForeignRoots[] = {"svg", "math"};
+// Their elements whose content is HTML again.
+constexpr std::string_view kHtmlInsideForeign[] = {
+    "foreignobject", "desc", "title", "mi", "mo", "mn", "ms", "mtext", "annotation-xml"};
+// HTML start tags that end the SVG or MathML they stand in.
+constexpr std::string_view kForeignBreakouts[] = {
+    "b",      "big",  "blockquote", "body",  "br",   "center", "code",    "dd",   "div",
+    "dl",     "dt",   "em",         "embed", "h1",   "h2",     "h3",      "h4",   "h5",
+    "h6",     "head", "hr",         "i",     "img",  "li",     "listing", "menu", "meta",
+    "nobr",   "ol",   "p",          "pre",   "ruby", "s",      "small",   "span", "strong",
+    "strike", "sub",  "sup",        "table", "tt",   "u",      "ul",      "var"};
 
 // A start tag that closes an open element implicitly, with the elements open inside it: the start
 // tags it applies to, the open elements it closes, and the open elements that stop the search.
@@ -172,27 +184,89 @@ std::optional<QByteArrayView> attributeValue(QByteArrayView text, qint64 from, q
 constexpr std::string_view kUnpatchableElements[] = {
     "script", "iframe", "frame", "frameset", "object", "embed", "applet", "template", "noscript"};
 
-// Whether a value may hold a scripted address: one that names a script scheme (blanks and
-// control characters are ignored in it, as a browser ignores them), or one with a numeric
-// reference or one of the named references that could spell one.
-bool mayBeScriptAddress(QByteArrayView value) {
+// Attributes whose value is an address, which a "javascript:" address runs from; the last ones
+// set another attribute of an SVG element to an address.
+constexpr std::string_view kAddressAttributes[] = {
+    "href",     "src",      "action", "formaction", "xlink:href", "data",
+    "poster",   "codebase", "cite",   "longdesc",   "background", "usemap",
+    "manifest", "to",       "values", "from",       "by"};
+
+// The named character references that spell a character of a script address.
+struct NamedReference {
+    std::string_view name;
+    char character;
+};
+constexpr NamedReference kAddressReferences[] = {{"colon", ':'}, {"tab", '\t'}, {"newline", '\n'}};
+
+// The value of a decimal or hexadecimal digit.
+quint32 digitValue(char c) {
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+
+// `value` with its numeric character references, and the named ones that could spell a script
+// address, decoded as a browser decodes them in an attribute; others are left as written.
+QByteArray decodedForAddress(QByteArrayView value) {
     QByteArray plain;
-    for (const char c : value)
+    for (qint64 i = 0; i < value.size(); ++i) {
+        if (value[i] != '&') {
+            plain += value[i];
+            continue;
+        }
+        qint64 j = i + 1;
+        if (j < value.size() && value[j] == '#') {
+            const bool hex = j + 1 < value.size() && (value[j + 1] == 'x' || value[j + 1] == 'X');
+            j += hex ? 2 : 1;
+            const qint64 digits = j;
+            quint32 code = 0;
+            while (j < value.size() && (hex ? isxdigit(static_cast<unsigned char>(value[j]))
+                                            : isdigit(static_cast<unsigned char>(value[j])))) {
+                code = std::min<quint32>(code * (hex ? 16 : 10) + digitValue(value[j]), 0x110000);
+                ++j;
+            }
+            if (j > digits) {
+                // Only the ASCII a script address is spelt with matters here.
+                plain += code < 0x80 ? static_cast<char>(code) : '?';
+                i = (j < value.size() && value[j] == ';') ? j : j - 1;
+                continue;
+            }
+        } else {
+            bool decoded = false;
+            for (const NamedReference& reference : kAddressReferences) {
+                const qint64 size = static_cast<qint64>(reference.name.size());
+                if (startsWithNoCase(value, j, QByteArrayView(reference.name.data(), size)) &&
+                    j + size < value.size() && value[j + size] == ';') {
+                    plain += reference.character;
+                    i = j + size;
+                    decoded = true;
+                    break;
+                }
+            }
+            if (decoded)
+                continue;
+        }
+        plain += '&';
+    }
+    return plain;
+}
+
+// Whether an address, decoded, names a script scheme; a browser ignores blanks and control
+// characters in it.
+bool isScriptAddress(QByteArrayView value) {
+    QByteArray plain;
+    for (const char c : decodedForAddress(value))
         if (static_cast<unsigned char>(c) > ' ')
             plain += c;
-    plain = plain.toLower();
-    return plain.contains("script:") || plain.contains("&#") || plain.contains("&colon") ||
-           plain.contains("&tab") || plain.contains("&newline");
+    return plain.toLower().contains("script:");
 }
 
 // Whether the tag's attributes make its element unpatchable: an event handler, a document of
-// its own (srcdoc), or a scripted address.
+// its own (srcdoc), or a script address.
 bool unpatchableAttributes(QByteArrayView text, qint64 from, qint64 end) {
     bool found = false;
     forEachAttribute(text, from, end, [&](QByteArrayView name, QByteArrayView value) {
-        found = startsWithNoCase(name, 0, "on") ||
-                name.compare(QByteArrayView("srcdoc"), Qt::CaseInsensitive) == 0 ||
-                mayBeScriptAddress(value);
+        const QByteArray lower = name.toByteArray().toLower();
+        found = lower.startsWith("on") || lower == "srcdoc" ||
+                (contains(kAddressAttributes, view(lower)) && isScriptAddress(value));
         return found;
     });
     return found;
@@ -211,13 +285,24 @@ qint64 textContentEnd(QByteArrayView text, qint64 from, QByteArrayView name) {
     return text.size();
 }
 
-// The end of a comment, a doctype or another markup declaration that starts at `from`.
-qint64 declarationEnd(QByteArrayView text, qint64 from) {
+// The end of a comment, a doctype or another markup declaration that starts at `from`; in SVG
+// and MathML, of a CDATA section too.
+qint64 declarationEnd(QByteArrayView text, qint64 from, bool inForeignContent) {
     if (text.sliced(from).startsWith("<!--")) {
         for (QByteArrayView abrupt : {QByteArrayView("<!-->"), QByteArrayView("<!--->")})
             if (text.sliced(from).startsWith(abrupt))
                 return from + abrupt.size();
-        const qint64 close = text.indexOf("-->", from + 4);
+        // A comment ends at "-->", or at "--!>" as a browser reads it too.
+        for (qint64 i = text.indexOf("--", from + 4); i >= 0; i = text.indexOf("--", i + 1)) {
+            if (text.sliced(i).startsWith("-->"))
+                return i + 3;
+            if (text.sliced(i).startsWith("--!>"))
+                return i + 4;
+        }
+        return text.size();
+    }
+    if (inForeignContent && text.sliced(from).startsWith("<![CDATA[")) {
+        const qint64 close = text.indexOf("]]>", from + 9);
         return close < 0 ? text.size() : close + 3;
     }
     const qint64 close = text.indexOf('>', from);
@@ -262,6 +347,34 @@ public:
                 return;
             }
         }
+    }
+
+    // Whether the innermost open element is SVG or MathML whose content is not HTML.
+    bool inForeignContent() const {
+        for (std::size_t i = m_open.size(); i-- > 0;) {
+            const std::string_view name = view(m_open[i].name);
+            if (contains(kHtmlInsideForeign, name))
+                return false;
+            if (contains(kForeignRoots, name))
+                return true;
+        }
+        return false;
+    }
+
+    // Closes the SVG and MathML elements that the HTML start tag `name`, at `at`, ends.
+    void closeForeign(std::string_view name, qint64 at) {
+        if (!contains(kForeignBreakouts, name))
+            return;
+        std::optional<std::size_t> root;
+        for (std::size_t i = m_open.size(); i-- > 0;) {
+            const std::string_view open = view(m_open[i].name);
+            if (contains(kHtmlInsideForeign, open))
+                break;
+            if (contains(kForeignRoots, open))
+                root = i;
+        }
+        if (root)
+            closeFrom(*root, at, at);
     }
 
     // Ends `element` at `at`.
@@ -346,13 +459,16 @@ MarkedCopy markedCopy(QByteArrayView text, QByteArrayView baseHref,
             const QByteArray name = text.sliced(i + 1, afterName - i - 1).toByteArray().toLower();
             const qint64 copyShift = copy.html.size() - copied;
             open.setCopyShift(copyShift);
-            open.closeImplied(view(name), i);
-            // A "/>" ends an element of its own only where the browser takes it so (in SVG and
-            // MathML); an element whose content is text runs on to its end tag whatever it ends
-            // with.
+            if (open.inForeignContent())
+                open.closeForeign(view(name), i);
+            const bool foreign = open.inForeignContent() || contains(kForeignRoots, view(name));
+            if (!foreign)
+                open.closeImplied(view(name), i);
+            // In SVG and MathML no element's content is text, and a "/>" ends an element of its
+            // own; in HTML only a void element has no content.
+            const bool isText = !foreign && contains(kTextElements, view(name));
             const bool isVoid =
-                contains(kVoidElements, view(name)) ||
-                (!contains(kTextElements, view(name)) && text.sliced(0, end).endsWith("/>"));
+                foreign ? text.sliced(0, end).endsWith("/>") : contains(kVoidElements, view(name));
             copy.elements.push_back({i, text.size(), i + copyShift, 0,
                                      contains(kWholePageElements, view(name)), name == "head"});
             copy.unpatchable = copy.unpatchable || contains(kUnpatchableElements, view(name)) ||
@@ -367,7 +483,7 @@ MarkedCopy markedCopy(QByteArrayView text, QByteArrayView baseHref,
                 open.end(copy.elements.back(), end);
             else
                 open.open(name, copy.elements.size() - 1);
-            resume = contains(kTextElements, view(name)) ? textContentEnd(text, end, name) : end;
+            resume = isText ? textContentEnd(text, end, name) : end;
         } else if (next == '/' && i + 2 < text.size() && isAsciiLetter(text[i + 2])) {
             const qint64 afterName = nameEnd(text, i + 2);
             const qint64 end = tagEnd(text, afterName);
@@ -377,7 +493,7 @@ MarkedCopy markedCopy(QByteArrayView text, QByteArrayView baseHref,
                                end);
             resume = end;
         } else if (next == '!' || next == '?' || next == '/') {
-            resume = declarationEnd(text, i);
+            resume = declarationEnd(text, i, open.inForeignContent());
         }
         i = text.indexOf('<', resume);
     }

@@ -3,10 +3,9 @@
 (function (call, args) {
     var calls = {
         // Answers "starting" until the page shows copy `copy`, "loading" until its document
-        // has been read; then
-        // scrolls it to the offset (x, y), or its end should the copy have grown shorter, and
-        // answers null until it has been drawn there (two animation frames on), then the offset
-        // it was drawn at. The place is taken again if the page moved away from it (a late
+        // has been read; then scrolls it to the offset (x, y), or its end should the copy have
+        // grown shorter, and answers "read" until it has been drawn there (two animation frames
+        // on), then the offset it was drawn at. The place is taken again if the page moved away from it (a late
         // layout, a script, the engine's own restoring). Runs in the program's own world.
         placed: function (copy, x, y) {
             if (location.href !== copy)
@@ -27,7 +26,7 @@
                     requestAnimationFrame(function () { window.pagequillDrawn = true; });
                 });
             }
-            return window.pagequillDrawn === true ? [window.scrollX, window.scrollY] : null;
+            return window.pagequillDrawn === true ? [window.scrollX, window.scrollY] : 'read';
         },
 
         // Replaces the element marked with offset `at` by the element that new markup makes,

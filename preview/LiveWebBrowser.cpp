@@ -120,23 +120,25 @@ void LiveWebBrowser::answerHowLoadingGoes(quint64 copy, const QVariant& answer) 
     if (copy != m_loading || m_ending)
         return; // about a copy since brought forward, dropped or replaced
     m_asked.invalidate();
-    if (!answer.isValid() || !m_progress)
+    if (!m_progress)
         return;
-    const QVariantList place = answer.toList();
     if (answer.typeId() == QMetaType::QString) {
         // Until the copy's own document answers, its renderer may still be starting.
         if (answer.toString() == QLatin1String("loading"))
             m_progress(copy, LoadProgress::Answering);
-    } else if (place.size() != 2) {
-        m_progress(copy, LoadProgress::Read);
-    } else {
-        // The view hears of the place a moment after the page: the copy comes forward once both
-        // have it, so that it comes where the shown one is.
-        const QPointF known = back().view->page()->scrollPosition();
-        const bool drawn =
-            qAbs(known.x() - place[0].toDouble()) < 1 && qAbs(known.y() - place[1].toDouble()) < 1;
-        m_progress(copy, drawn ? LoadProgress::Drawn : LoadProgress::Read);
+        else if (answer.toString() == QLatin1String("read"))
+            m_progress(copy, LoadProgress::Read);
+        return;
     }
+    const QVariantList place = answer.toList();
+    if (place.size() != 2)
+        return; // no answer from the copy's document: its renderer gave no sign of life
+    // The view hears of the place a moment after the page: the copy comes forward once both
+    // have it, so that it comes where the shown one is.
+    const QPointF known = back().view->page()->scrollPosition();
+    const bool drawn =
+        qAbs(known.x() - place[0].toDouble()) < 1 && qAbs(known.y() - place[1].toDouble()) < 1;
+    m_progress(copy, drawn ? LoadProgress::Drawn : LoadProgress::Read);
 }
 
 void LiveWebBrowser::bringForward() {

@@ -117,7 +117,7 @@ void SidePreview::refresh() {
         return;
     m_textChanged = false;
     // The same text with the same base as the latest copy asked for: nothing to do.
-    if (m_editor->documentText() == m_wantedText && baseHref() == m_wantedBase) {
+    if (m_wantedText && m_editor->documentText() == *m_wantedText && baseHref() == m_wantedBase) {
         if (m_schedule.state() == LiveRefreshSchedule::State::Idle)
             m_inStep = true;
         return;
@@ -131,17 +131,17 @@ void SidePreview::makeCopy(quint64 number, bool patchable) {
     m_wantedBase = baseHref();
     // Marking a page of megabytes takes a good part of a second: it is done away from the
     // window, which goes on taking keys.
-    QThreadPool::globalInstance()->start([self = QPointer<SidePreview>(this), number,
-                                          shown = patchable ? m_shown : Copy(), text = m_wantedText,
-                                          base = m_wantedBase, patchable]() mutable {
-        Copy copy{text, markSourcePositions(text, base), std::nullopt};
-        if (patchable)
-            copy.patch = patchBetween(shown.text, shown.marked, text, copy.marked);
-        QMetaObject::invokeMethod(qApp, [self, number, copy = std::move(copy)]() mutable {
-            if (self)
-                self->copyMade(number, std::move(copy));
+    QThreadPool::globalInstance()->start(
+        [self = QPointer<SidePreview>(this), number, shown = patchable ? m_shown : Copy(),
+         text = *m_wantedText, base = m_wantedBase, patchable]() mutable {
+            Copy copy{text, markSourcePositions(text, base), std::nullopt};
+            if (patchable)
+                copy.patch = patchBetween(shown.text, shown.marked, text, copy.marked);
+            QMetaObject::invokeMethod(qApp, [self, number, copy = std::move(copy)]() mutable {
+                if (self)
+                    self->copyMade(number, std::move(copy));
+            });
         });
-    });
 }
 
 void SidePreview::copyMade(quint64 number, Copy copy) {
@@ -174,6 +174,7 @@ void SidePreview::carryOut(const LiveRefreshSchedule::Orders& orders) {
             break;
         case Order::DropLoading:
             m_browser->dropLoading();
+            m_wantedText.reset();
             break;
         }
     }

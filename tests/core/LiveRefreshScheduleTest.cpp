@@ -208,6 +208,14 @@ const ScheduleCase kScheduleCases[] = {
      },
      {},
      State::Loading},
+    {"loading: newer text waits for a renderer still starting, which has given no sign yet",
+     loading,
+     [](Schedule& s) {
+         s.refresh(0ms);
+         return s.timeReached(Schedule::kSilenceBeforeNewerText);
+     },
+     {},
+     State::Loading},
     {"loading: newer text is loaded instead of a copy whose renderer fell silent",
      loading,
      [](Schedule& s) {
