@@ -1,5 +1,7 @@
 #include "SourceMarks.h"
 
+#include "ScriptAddress.h"
+
 #include <QUrl>
 
 #include <algorithm>
@@ -20,6 +22,17 @@ constexpr std::string_view kTextElements[] = {"script",   "style",    "textarea"
                                               "xmp",      "iframe",   "noembed",  "noframes",
                                               "noscript", "plaintext"};
 constexpr std::string_view kWholePageElements[] = {"html", "head", "body"};
+// Elements that a browser opens again after a paragraph or another element closes them
+// implicitly.
+constexpr std::string_view kFormattingElements[] = {"a",      "b",      "big",  "code", "em",
+                                                    "font",   "i",      "nobr", "s",    "small",
+                                                    "strike", "strong", "tt",   "u"};
+// What a table, its row groups and rows hold directly: anything else a browser moves before
+// the table.
+constexpr std::string_view kTableContexts[] = {"table", "tbody", "thead", "tfoot", "tr"};
+constexpr std::string_view kTableContent[] = {"caption", "colgroup", "col",   "tbody",
+                                              "thead",   "tfoot",    "tr",    "td",
+                                              "th",      "script",   "style", "template"};
 // SVG and MathML: inside them every tag is a tag, and "/>" ends an element.
 constexpr std::string_view kForeignRoots[] = {"svg", "math"};
 // Their elements whose content is HTML again.
@@ -191,74 +204,6 @@ constexpr std::string_view kAddressAttributes[] = {
     "poster",   "codebase", "cite",   "longdesc",   "background", "usemap",
     "manifest", "to",       "values", "from",       "by"};
 
-// The named character references that spell a character of a script address.
-struct NamedReference {
-    std::string_view name;
-    char character;
-};
-constexpr NamedReference kAddressReferences[] = {{"colon", ':'}, {"tab", '\t'}, {"newline", '\n'}};
-
-// The value of a decimal or hexadecimal digit.
-quint32 digitValue(char c) {
-    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-}
-
-// `value` with its numeric character references, and the named ones that could spell a script
-// address, decoded as a browser decodes them in an attribute; others are left as written.
-QByteArray decodedForAddress(QByteArrayView value) {
-    QByteArray plain;
-    for (qint64 i = 0; i < value.size(); ++i) {
-        if (value[i] != '&') {
-            plain += value[i];
-            continue;
-        }
-        qint64 j = i + 1;
-        if (j < value.size() && value[j] == '#') {
-            const bool hex = j + 1 < value.size() && (value[j + 1] == 'x' || value[j + 1] == 'X');
-            j += hex ? 2 : 1;
-            const qint64 digits = j;
-            quint32 code = 0;
-            while (j < value.size() && (hex ? isxdigit(static_cast<unsigned char>(value[j]))
-                                            : isdigit(static_cast<unsigned char>(value[j])))) {
-                code = std::min<quint32>(code * (hex ? 16 : 10) + digitValue(value[j]), 0x110000);
-                ++j;
-            }
-            if (j > digits) {
-                // Only the ASCII a script address is spelt with matters here.
-                plain += code < 0x80 ? static_cast<char>(code) : '?';
-                i = (j < value.size() && value[j] == ';') ? j : j - 1;
-                continue;
-            }
-        } else {
-            bool decoded = false;
-            for (const NamedReference& reference : kAddressReferences) {
-                const qint64 size = static_cast<qint64>(reference.name.size());
-                if (startsWithNoCase(value, j, QByteArrayView(reference.name.data(), size)) &&
-                    j + size < value.size() && value[j + size] == ';') {
-                    plain += reference.character;
-                    i = j + size;
-                    decoded = true;
-                    break;
-                }
-            }
-            if (decoded)
-                continue;
-        }
-        plain += '&';
-    }
-    return plain;
-}
-
-// Whether an address, decoded, names a script scheme; a browser ignores blanks and control
-// characters in it.
-bool isScriptAddress(QByteArrayView value) {
-    QByteArray plain;
-    for (const char c : decodedForAddress(value))
-        if (static_cast<unsigned char>(c) > ' ')
-            plain += c;
-    return plain.toLower().contains("script:");
-}
-
 // Whether the tag's attributes make its element unpatchable: an event handler, a document of
 // its own (srcdoc), or a script address.
 bool unpatchableAttributes(QByteArrayView text, qint64 from, qint64 end) {
@@ -309,6 +254,11 @@ qint64 declarationEnd(QByteArrayView text, qint64 from, bool inForeignContent) {
     return close < 0 ? text.size() : close + 1;
 }
 
+// An SVG or MathML element, or one of theirs whose content is HTML.
+bool isForeignBoundary(std::string_view name) {
+    return contains(kForeignRoots, name) || contains(kHtmlInsideForeign, name);
+}
+
 // The elements open at a point of the text, innermost last.
 class OpenElements {
 public:
@@ -320,21 +270,25 @@ public:
     // put in before them.
     void setCopyShift(qint64 shift) { m_copyShift = shift; }
 
-    // Closes the elements that the start tag `name`, at `at`, closes implicitly.
-    void closeImplied(std::string_view name, qint64 at) {
+    // Closes the elements that the start tag `name`, at `at`, closes implicitly; answers
+    // whether a paragraph was among them.
+    bool closeImplied(std::string_view name, qint64 at) {
+        bool paragraph = false;
         for (const ImpliedEnd& rule : kImpliedEnds) {
             if (!contains(rule.startTags, name))
                 continue;
             for (std::size_t i = m_open.size(); i-- > 0;) {
                 const std::string_view open = view(m_open[i].name);
                 if (contains(rule.closes, open)) {
-                    closeFrom(i, at, at);
+                    paragraph = paragraph || open == "p";
+                    closeFrom(i, at, at, Closing::Implied);
                     break;
                 }
                 if (contains(rule.stops, open))
                     break;
             }
         }
+        return paragraph;
     }
 
     // Closes the innermost open element named `name` at its end tag, from `tagStart` to
@@ -343,7 +297,7 @@ public:
     void closeByEndTag(const QByteArray& name, qint64 tagStart, qint64 tagEnd) {
         for (std::size_t i = m_open.size(); i-- > 0;) {
             if (m_open[i].name == name) {
-                closeFrom(i, tagStart, tagEnd);
+                closeFrom(i, tagStart, tagEnd, Closing::ByEndTag);
                 return;
             }
         }
@@ -374,7 +328,7 @@ public:
                 root = i;
         }
         if (root)
-            closeFrom(*root, at, at);
+            closeFrom(*root, at, at, Closing::Implied);
     }
 
     // Ends `element` at `at`.
@@ -386,8 +340,15 @@ public:
     // Ends every element still open at `at`, the end of the text.
     void closeAll(qint64 at) {
         if (!m_open.empty())
-            closeFrom(0, at, at);
+            closeFrom(0, at, at, Closing::AtTextEnd);
     }
+
+    // The innermost open element's name, or nothing when none is open.
+    std::string_view innermost() const { return m_open.empty() ? "" : view(m_open.back().name); }
+
+    // Whether the elements were closed where a browser's tree may differ from the one made
+    // here: see closeFrom().
+    bool unsure() const { return m_unsure; }
 
 private:
     struct Open {
@@ -395,9 +356,23 @@ private:
         std::size_t element;
     };
 
-    void closeFrom(std::size_t index, qint64 innerEnd, qint64 ownEnd) {
-        for (std::size_t i = index + 1; i < m_open.size(); ++i)
+    enum class Closing { ByEndTag, Implied, AtTextEnd };
+
+    // A browser opens again, in what follows, a formatting element closed by anything else
+    // than its own end tag, and rearranges the elements around an end tag that closes
+    // formatting or SVG and MathML elements open inside it: the tree made here is unsure then.
+    void closeFrom(std::size_t index, qint64 innerEnd, qint64 ownEnd, Closing closing) {
+        const std::string_view name = view(m_open[index].name);
+        if (closing == Closing::Implied && contains(kFormattingElements, name))
+            m_unsure = true;
+        for (std::size_t i = index + 1; i < m_open.size(); ++i) {
+            const std::string_view inner = view(m_open[i].name);
+            if (closing != Closing::AtTextEnd &&
+                (contains(kFormattingElements, inner) || contains(kFormattingElements, name) ||
+                 isForeignBoundary(inner) || isForeignBoundary(name)))
+                m_unsure = true;
             end(m_elements[m_open[i].element], innerEnd);
+        }
         end(m_elements[m_open[index].element], ownEnd);
         m_open.resize(index);
     }
@@ -405,7 +380,27 @@ private:
     std::vector<SourceElement>& m_elements;
     std::vector<Open> m_open;
     qint64 m_copyShift = 0;
+    bool m_unsure = false;
 };
+
+// Whether the text starts with the doctype that puts a browser in standards mode for sure.
+bool hasHtmlDoctype(QByteArrayView text) {
+    qint64 i = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    if (!startsWithNoCase(text, i, "<!doctype"))
+        return false;
+    i += 9;
+    const qint64 nameStart = i;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    if (i == nameStart || !startsWithNoCase(text, i, "html"))
+        return false;
+    i += 4;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    return i < text.size() && text[i] == '>';
+}
 
 // Where the base element goes: after a doctype at the start of the text, else at its start.
 qint64 basePlace(QByteArrayView text) {
@@ -447,10 +442,23 @@ MarkedCopy markedCopy(QByteArrayView text, QByteArrayView baseHref,
         copy.html.append(baseElement(baseHref));
     }
 
+    const bool standardsMode = hasHtmlDoctype(text);
+    // Text that a browser would move out of a table before it: the tree made here is unsure.
+    qint64 textFrom = 0;
+    bool fostered = false;
+    auto checkText = [&](qint64 upTo) {
+        if (contains(kTableContexts, open.innermost()) &&
+            std::any_of(text.begin() + textFrom, text.begin() + upTo,
+                        [](char c) { return !isSpace(c); }))
+            fostered = true;
+    };
     qint64 i = text.indexOf('<', std::max<qint64>(base, 0));
     while (i >= 0 && i + 1 < text.size()) {
         const char next = text[i + 1];
         qint64 resume = i + 1;
+        const bool markup = isAsciiLetter(next) || next == '!' || next == '?' || next == '/';
+        if (markup)
+            checkText(i);
         if (isAsciiLetter(next)) {
             const qint64 afterName = nameEnd(text, i + 1);
             const qint64 end = tagEnd(text, afterName);
@@ -462,8 +470,12 @@ MarkedCopy markedCopy(QByteArrayView text, QByteArrayView baseHref,
             if (open.inForeignContent())
                 open.closeForeign(view(name), i);
             const bool foreign = open.inForeignContent() || contains(kForeignRoots, view(name));
-            if (!foreign)
-                open.closeImplied(view(name), i);
+            fostered = fostered || (contains(kTableContexts, open.innermost()) &&
+                                    !contains(kTableContent, view(name)));
+            // Without a plain doctype a table may be a quirks-mode page's, held by the
+            // paragraph that the standard's table closes.
+            if (!foreign && open.closeImplied(view(name), i) && name == "table" && !standardsMode)
+                fostered = true;
             // In SVG and MathML no element's content is text, and a "/>" ends an element of its
             // own; in HTML only a void element has no content.
             const bool isText = !foreign && contains(kTextElements, view(name));
@@ -495,8 +507,12 @@ MarkedCopy markedCopy(QByteArrayView text, QByteArrayView baseHref,
         } else if (next == '!' || next == '?' || next == '/') {
             resume = declarationEnd(text, i, open.inForeignContent());
         }
+        if (markup)
+            textFrom = resume;
         i = text.indexOf('<', resume);
     }
+    checkText(text.size());
+    copy.unpatchable = copy.unpatchable || fostered || open.unsure();
     copyUpTo(text.size());
     open.setCopyShift(copy.html.size() - copied);
     open.closeAll(text.size());
