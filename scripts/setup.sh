@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake make g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqscintilla2-qt6-dev libpcre2-dev
+    qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqscintilla2-qt6-dev libpcre2-dev libgumbo-dev
     libgl-dev libxkbcommon-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox xdotool x11-utils imagemagick fonts-dejavu-core python3

@@ -1,0 +1,348 @@
+#include "HtmlParse.h"
+
+#include "HtmlDoctype.h"
+#include "HtmlNesting.h"
+#include "HtmlParseErrors.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace html {
+namespace {
+
+// The parser's memory: every block it asks for, linked so that all of it can be released at once
+// without walking the tree, whose release recurses once per level of nesting.
+class ParserMemory {
+public:
+    ParserMemory() = default;
+    ParserMemory(const ParserMemory&) = delete;
+    ParserMemory& operator=(const ParserMemory&) = delete;
+    ~ParserMemory() {
+        for (Block* block = head_.next; block != &head_;) {
+            Block* next = block->next;
+            std::free(block);
+            block = next;
+        }
+    }
+
+    static void* allocate(void* memory, size_t size) {
+        return static_cast<ParserMemory*>(memory)->take(size);
+    }
+    static void release(void* /*memory*/, void* pointer) {
+        if (pointer == nullptr)
+            return;
+        Block* block = static_cast<Block*>(pointer) - 1;
+        block->prev->next = block->next;
+        block->next->prev = block->prev;
+        std::free(block);
+    }
+
+private:
+    // The link before each block; its size keeps the block aligned as malloc's are.
+    struct alignas(alignof(std::max_align_t)) Block {
+        Block* prev;
+        Block* next;
+    };
+
+    void* take(size_t size) {
+        auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
+        if (block == nullptr)
+            std::abort(); // the parser has no way to report it
+        block->prev = &head_;
+        block->next = head_.next;
+        head_.next->prev = block;
+        head_.next = block;
+        return block + 1;
+    }
+
+    Block head_{&head_, &head_};
+};
+
+bool cancelled(const ParseLimits& limits) {
+    return limits.cancel != nullptr && limits.cancel->load(std::memory_order_relaxed);
+}
+
+qint64 offsetOf(const char* text, const char* pointer) {
+    return pointer - text;
+}
+
+ByteRange rangeOf(const char* text, const GumboStringPiece& piece) {
+    if (piece.data == nullptr)
+        return {};
+    const qint64 begin = offsetOf(text, piece.data);
+    return {begin, begin + qint64(piece.length)};
+}
+
+QByteArray tagName(const GumboElement& element) {
+    if (element.tag != GUMBO_TAG_UNKNOWN)
+        return QByteArray(gumbo_normalized_tagname(element.tag));
+    GumboStringPiece name = element.original_tag;
+    gumbo_tag_from_original_text(&name);
+    return QByteArray(name.data, qsizetype(name.length)).toLower();
+}
+
+Namespace namespaceOf(GumboNamespaceEnum ns) {
+    switch (ns) {
+    case GUMBO_NAMESPACE_SVG:
+        return Namespace::Svg;
+    case GUMBO_NAMESPACE_MATHML:
+        return Namespace::MathMl;
+    case GUMBO_NAMESPACE_HTML:
+        break;
+    }
+    return Namespace::Html;
+}
+
+Attribute attributeOf(const char* text, const GumboAttribute& source) {
+    Attribute attribute;
+    attribute.name = QByteArray(source.name);
+    attribute.value = QByteArray(source.value);
+    const ByteRange name = rangeOf(text, source.original_name);
+    ByteRange value = rangeOf(text, source.original_value);
+    if (value.begin < name.end) // no value: the parser points at the name
+        value = {};
+    attribute.range = {name.begin, value.empty() ? name.end : value.end};
+    if (!value.empty()) {
+        const char first = text[value.begin];
+        if ((first == '"' || first == '\'') && value.end - value.begin >= 2 &&
+            text[value.end - 1] == first) {
+            ++value.begin;
+            --value.end;
+        }
+        attribute.valueRange = value;
+    } else {
+        attribute.valueRange = {name.end, name.end};
+    }
+    return attribute;
+}
+
+// Whether the end tag at `range` is written "</name", in any case.
+bool endTagNames(const char* text, ByteRange range, const QByteArray& name) {
+    const qint64 nameEnd = range.begin + 2 + name.size();
+    if (nameEnd > range.end)
+        return false;
+    const QByteArrayView written(text + range.begin + 2, name.size());
+    if (written.compare(name, Qt::CaseInsensitive) != 0)
+        return false;
+    const char after = text[nameEnd];
+    return nameEnd == range.end || after == '>' || after == '/' || after == ' ' || after == '\t' ||
+           after == '\n' || after == '\r' || after == '\f';
+}
+
+// Elements the parser made without a start tag of their own: implied, or made again from one
+// written earlier.
+bool madeByParser(const GumboNode& node) {
+    return (node.parse_flags &
+            (GUMBO_INSERTION_BY_PARSER | GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT |
+             GUMBO_INSERTION_ADOPTION_AGENCY_CLONED)) != 0;
+}
+
+Node elementNode(const char* text, qint64 textSize, const GumboNode& source) {
+    const GumboElement& element = source.v.element;
+    Node node;
+    node.kind = Node::Kind::Element;
+    node.name = tagName(element);
+    node.ns = namespaceOf(element.tag_namespace);
+    node.attributes.reserve(element.attributes.length);
+    for (unsigned i = 0; i < element.attributes.length; ++i)
+        node.attributes.push_back(
+            attributeOf(text, *static_cast<const GumboAttribute*>(element.attributes.data[i])));
+    if (!madeByParser(source))
+        node.startTag = rangeOf(text, element.original_tag);
+    // The parser keeps the end tag that closed the element, whether its own or an ancestor's.
+    const ByteRange endTag = rangeOf(text, element.original_end_tag);
+    if (!endTag.empty() && endTagNames(text, endTag, node.name)) {
+        node.endTag = endTag;
+        node.end = endTag.end;
+    } else if (!endTag.empty()) {
+        node.end = endTag.begin;
+    } else {
+        node.end = std::min<qint64>(element.end_pos.offset, textSize);
+    }
+    return node;
+}
+
+Node textNode(const char* text, const GumboNode& source) {
+    const GumboText& content = source.v.text;
+    Node node;
+    node.kind = source.type == GUMBO_NODE_COMMENT ? Node::Kind::Comment : Node::Kind::Text;
+    node.text = QByteArray(content.text);
+    node.range = rangeOf(text, content.original_text);
+    return node;
+}
+
+const GumboVector* childrenOf(const GumboNode& node) {
+    if (node.type == GUMBO_NODE_ELEMENT || node.type == GUMBO_NODE_TEMPLATE)
+        return &node.v.element.children;
+    if (node.type == GUMBO_NODE_DOCUMENT)
+        return &node.v.document.children;
+    return nullptr;
+}
+
+bool isBlank(const QByteArray& text) {
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f')
+            return false;
+    return true;
+}
+
+// Copies the parser's tree in tree order, the <html> element first, without recursion. Returns
+// false when the tree is deeper than the limit or the work was cancelled.
+bool copyTree(const GumboNode& document, QByteArrayView utf8, const ParseLimits& limits,
+              Tree& tree) {
+    struct Pending {
+        const GumboNode* node;
+        int parent;
+        int depth;
+    };
+    std::vector<Pending> pending;
+    const GumboVector& top = document.v.document.children;
+    // The <html> element first, then the comments around it.
+    for (unsigned i = top.length; i-- > 0;) {
+        const auto* node = static_cast<const GumboNode*>(top.data[i]);
+        if (node->type != GUMBO_NODE_ELEMENT)
+            pending.push_back({node, -1, 1});
+    }
+    for (unsigned i = top.length; i-- > 0;) {
+        const auto* node = static_cast<const GumboNode*>(top.data[i]);
+        if (node->type == GUMBO_NODE_ELEMENT)
+            pending.push_back({node, -1, 1});
+    }
+    const char* text = utf8.data();
+    int visited = 0;
+    while (!pending.empty()) {
+        const Pending next = pending.back();
+        pending.pop_back();
+        if (next.depth > limits.maxDepth)
+            return false;
+        if (++visited % 4096 == 0 && cancelled(limits))
+            return false;
+        const GumboNode& source = *next.node;
+        const GumboVector* children = childrenOf(source);
+        tree.nodes.push_back(children != nullptr ? elementNode(text, utf8.size(), source)
+                                                 : textNode(text, source));
+        const int index = int(tree.nodes.size()) - 1;
+        tree.nodes[index].parent = next.parent;
+        if (next.parent >= 0)
+            tree.nodes[next.parent].children.push_back(index);
+        if (children == nullptr)
+            continue;
+        for (unsigned i = children->length; i-- > 0;)
+            pending.push_back(
+                {static_cast<const GumboNode*>(children->data[i]), index, next.depth + 1});
+    }
+    return true;
+}
+
+// Text moved out of a table to stand before it, which the parser does not report: text whose
+// next sibling is a table that begins before the text ends.
+void reportTextMovedOutOfTables(const Tree& tree, std::vector<ParseError>& errors) {
+    for (const Node& node : tree.nodes) {
+        if (node.kind != Node::Kind::Element || node.name != "table" || node.startTag.empty())
+            continue;
+        const std::vector<int>* siblings = nullptr;
+        const int index = int(&node - tree.nodes.data());
+        if (node.parent >= 0)
+            siblings = &tree.nodes[node.parent].children;
+        if (siblings == nullptr)
+            continue;
+        const auto at = std::find(siblings->begin(), siblings->end(), index);
+        if (at == siblings->begin())
+            continue;
+        const Node& before = tree.nodes[*(at - 1)];
+        if (before.kind != Node::Kind::Text || isBlank(before.text) ||
+            before.range.end <= node.startTag.begin)
+            continue;
+        const qint64 begin = std::max(before.range.begin, node.startTag.end);
+        errors.push_back({begin, std::max<qint64>(before.range.end - begin, 1),
+                          "misplaced-text-in-table",
+                          QStringLiteral("Misplaced non-space characters inside a table.")});
+    }
+}
+
+// More errors than a page could use; each holds a copy of the open elements.
+constexpr int kMostErrors = 100000;
+
+const GumboOutput* runParser(ParserMemory& memory, const char* text, qint64 size) {
+    GumboOptions options = kGumboDefaultOptions;
+    options.allocator = &ParserMemory::allocate;
+    options.deallocator = &ParserMemory::release;
+    options.userdata = &memory;
+    options.max_errors = kMostErrors;
+    // The tree is released with `memory`, never by the parser: its release recurses.
+    return gumbo_parse_with_options(&options, text, size_t(size));
+}
+
+Doctype doctypeOf(const GumboDocument& document) {
+    Doctype doctype;
+    doctype.present = document.has_doctype;
+    doctype.name = QByteArray(document.name);
+    doctype.publicId = QByteArray(document.public_identifier);
+    doctype.systemId = QByteArray(document.system_identifier);
+    // The parser gives an empty identifier for one not written.
+    doctype.hasPublicId = !doctype.publicId.isEmpty();
+    doctype.hasSystemId = !doctype.systemId.isEmpty();
+    return doctype;
+}
+
+// The parser reports only some doctypes other than <!DOCTYPE html>; all are reported here.
+void reportDoctype(const Doctype& doctype, DocumentMode mode, QByteArrayView text,
+                   std::vector<ParseError>& errors) {
+    const qint64 nameOffset = doctypeNameOffset(text);
+    if (!doctype.present || isModernDoctype(doctype) || nameOffset < 0)
+        return;
+    const qint64 begin = text.first(nameOffset).lastIndexOf('<');
+    const qint64 close = text.indexOf('>', nameOffset);
+    const qint64 end = close < 0 ? text.size() : close + 1;
+    const QString expected = QStringLiteral(" Expected \u201c<!DOCTYPE html>\u201d.");
+    const QString message = mode == DocumentMode::Quirks ? QStringLiteral("Quirky doctype.")
+                            : mode == DocumentMode::LimitedQuirks
+                                ? QStringLiteral("Almost standards mode doctype.")
+                                : QStringLiteral("Obsolete doctype.");
+    errors.push_back({begin, end - begin, "obsolete-doctype", message + expected});
+}
+
+} // namespace
+
+Tree parse(QByteArrayView utf8, const ParseLimits& limits) {
+    Tree tree;
+    if (utf8.size() > limits.maxBytes || cancelled(limits) ||
+        estimatedDepth(utf8, limits.maxDepth) > limits.maxDepth)
+        return tree;
+    // An empty view may have no data at all; the parser wants a place to read from.
+    const char* text = utf8.data() != nullptr ? utf8.data() : "";
+    ParserMemory memory;
+    const GumboOutput* output = runParser(memory, text, utf8.size());
+    const Doctype doctype = doctypeOf(output->document->v.document);
+    const DocumentMode mode = documentMode(doctype);
+    // The parser takes the quirky public identifiers as whole ones, not as beginnings: a doctype
+    // name it does not know, written in a copy at the same place, puts it in quirks mode.
+    QByteArray quirkyCopy;
+    ParserMemory quirkyMemory;
+    const qint64 nameOffset = doctypeNameOffset(utf8);
+    if (mode == DocumentMode::Quirks &&
+        output->document->v.document.doc_type_quirks_mode != GUMBO_DOCTYPE_QUIRKS &&
+        nameOffset >= 0) {
+        quirkyCopy = QByteArray(text, utf8.size());
+        quirkyCopy[nameOffset] = '_';
+        text = quirkyCopy.constData();
+        output = runParser(quirkyMemory, text, utf8.size());
+    }
+    const QByteArrayView source(text, utf8.size());
+    if (cancelled(limits) || !copyTree(*output->document, source, limits, tree))
+        return Tree{};
+    std::vector<ParseError> errors;
+    reportTextMovedOutOfTables(tree, errors);
+    reportDoctype(doctype, mode, source, errors);
+    tree.hasDoctype = doctype.present;
+    tree.quirksMode = mode == DocumentMode::Quirks;
+    tree.limitedQuirksMode = mode == DocumentMode::LimitedQuirks;
+    tree.errors = parseErrors(output->errors, source, tree, std::move(errors));
+    tree.parsed = true;
+    return tree;
+}
+
+} // namespace html
