@@ -1,5 +1,8 @@
 #include "CopyPatch.h"
 
+#include "HtmlParse.h"
+#include "HtmlSerialize.h"
+
 #include <algorithm>
 
 namespace {
@@ -58,4 +61,29 @@ std::optional<CopyPatch> patchBetween(QByteArrayView shownText, const MarkedCopy
         };
     }
     return std::nullopt;
+}
+
+std::optional<PatchCheck> patchCheck(QByteArrayView text, qint64 element) {
+    const html::Tree tree = html::parse(text);
+    if (!tree.parsed)
+        return std::nullopt;
+    const auto found =
+        std::find_if(tree.nodes.begin(), tree.nodes.end(), [element](const html::Node& node) {
+            return node.kind == html::Node::Kind::Element && !node.startTag.empty() &&
+                   node.startTag.begin == element;
+        });
+    if (found == tree.nodes.end() || found->parent < 0)
+        return std::nullopt;
+    const int index = int(found - tree.nodes.begin());
+    PatchCheck check{html::outerHtml(tree, index)};
+    const std::vector<int>& siblings = tree.nodes[std::size_t(found->parent)].children;
+    for (auto it = std::find(siblings.begin(), siblings.end(), index) + 1; it != siblings.end();
+         ++it) {
+        const html::Node& next = tree.nodes[std::size_t(*it)];
+        if (next.kind == html::Node::Kind::Element) {
+            check.nextMark = next.startTag.empty() ? -1 : next.startTag.begin;
+            break;
+        }
+    }
+    return check;
 }

@@ -129,4 +129,30 @@ const PatchCase kPatchCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Changes, CopyPatchTest, testing::ValuesIn(kPatchCases));
 
+struct CheckCase {
+    const char* what;
+    const char* text;
+    const char* element; // the patched element's start tag begins here
+    std::optional<PatchCheck> check;
+};
+
+class PatchCheckTest : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(PatchCheckTest, TellsWhatAFreshLoadHoldsAroundThePatchedElement) {
+    const CheckCase& c = GetParam();
+    const QByteArray text(c.text);
+    EXPECT_EQ(patchCheck(text, text.indexOf(c.element)), c.check);
+}
+
+const CheckCase kCheckCases[] = {
+    {"an element and its next sibling's mark", "<body><p>a<b>b</b></p>\n<p>c</p>", "<p>a",
+     PatchCheck{"<p>a<b>b</b></p>", 23}},
+    {"the last element has no next sibling", "<p>a</p><p>b", "<p>b", PatchCheck{"<p>b</p>", -1}},
+    {"a next sibling the parser made has no mark", "<table><caption>c</caption><tr><td>x</table>",
+     "<caption", PatchCheck{"<caption>c</caption>", -1}},
+    {"no element written there", "<p>a</p>", "a<", std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, PatchCheckTest, testing::ValuesIn(kCheckCases));
+
 } // namespace
