@@ -160,15 +160,16 @@ void LiveWebBrowser::dropLoading() {
 }
 
 void LiveWebBrowser::patchShown(quint64 copy, qint64 element, const QByteArray& html,
-                                qint64 shiftFrom, qint64 shift) {
+                                qint64 shiftFrom, qint64 shift, const QByteArray& outerHtml,
+                                qint64 nextMark) {
     if (front().copy.isEmpty() || front().rendererEnded) {
         QMetaObject::invokeMethod(
             this, [this, copy] { answerPatched(copy, false); }, Qt::QueuedConnection);
         return;
     }
-    const QString call =
-        livePageCall("patch", {QString::fromLatin1(m_sourceMark), element,
-                               QString::fromLatin1(html.toBase64()), shiftFrom, shift});
+    const QString call = livePageCall(
+        "patch", {QString::fromLatin1(m_sourceMark), element, QString::fromLatin1(html.toBase64()),
+                  shiftFrom, shift, QString::fromLatin1(outerHtml.toBase64()), nextMark});
     QPointer<LiveWebBrowser> self(this);
     front().view->page()->runJavaScript(call, kPageWorld, [self, copy](const QVariant& made) {
         if (self)

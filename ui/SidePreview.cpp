@@ -18,6 +18,8 @@ namespace {
 // one slow.
 constexpr std::chrono::milliseconds kTypingPause{150};
 constexpr std::chrono::milliseconds kLongestWait{1000};
+// The HTML parser's tree of a text this long takes about 30 ms of processor time here.
+constexpr qsizetype kCheckedPatchLimit = 256 * 1024;
 
 LiveRefreshSchedule::Progress loadProgress(LivePreviewBrowser::LoadProgress progress) {
     switch (progress) {
@@ -134,9 +136,19 @@ void SidePreview::makeCopy(quint64 number, bool patchable) {
     QThreadPool::globalInstance()->start(
         [self = QPointer<SidePreview>(this), number, shown = patchable ? m_shown : Copy(),
          text = *m_wantedText, base = m_wantedBase, patchable]() mutable {
-            Copy copy{text, markSourcePositions(text, base), std::nullopt};
+            Copy copy{text, markSourcePositions(text, base), std::nullopt, {}};
             if (patchable)
                 copy.patch = patchBetween(shown.text, shown.marked, text, copy.marked);
+            // The patch is checked against the parser's tree of the text, which a fresh load
+            // builds; without an element there it is not made. A larger text relies on the
+            // marking alone, which counts a page unpatchable wherever a browser's tree may differ
+            // from its own: parsing it would cost more than the change in place saves.
+            if (copy.patch && text.size() <= kCheckedPatchLimit) {
+                if (std::optional<PatchCheck> check = patchCheck(text, copy.patch->element))
+                    copy.check = std::move(*check);
+                else
+                    copy.patch.reset();
+            }
             QMetaObject::invokeMethod(qApp, [self, number, copy = std::move(copy)]() mutable {
                 if (self)
                     self->copyMade(number, std::move(copy));
@@ -163,7 +175,8 @@ void SidePreview::carryOut(const LiveRefreshSchedule::Orders& orders) {
             break;
         case Order::Patch:
             m_browser->patchShown(order.copy, m_made.patch->element, m_made.patch->html,
-                                  m_made.patch->shiftFrom, m_made.patch->shift);
+                                  m_made.patch->shiftFrom, m_made.patch->shift,
+                                  m_made.check.outerHtml, m_made.check.nextMark);
             break;
         case Order::BringForward:
             m_browser->bringForward();

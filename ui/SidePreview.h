@@ -51,6 +51,8 @@ private:
         QByteArray text;
         MarkedCopy marked;
         std::optional<CopyPatch> patch;
+        // What a fresh load holds around the patched element.
+        PatchCheck check;
     };
 
     void watchEditor();
