@@ -19,6 +19,14 @@ qint64 commonEnd(QByteArrayView a, QByteArrayView b, qint64 start) {
     return std::mismatch(a.rbegin(), a.rbegin() + n, b.rbegin()).first - a.rbegin();
 }
 
+// The tag name of the start tag at `start`, as written.
+QByteArrayView tagNameAt(QByteArrayView text, qint64 start) {
+    qint64 end = start + 1;
+    while (end < text.size() && !QByteArrayView(" \t\n\r\f/>").contains(text[end]))
+        ++end;
+    return text.sliced(start + 1, end - start - 1);
+}
+
 const SourceElement* elementStartingAt(const std::vector<SourceElement>& elements, qint64 start) {
     const auto found = std::lower_bound(
         elements.begin(), elements.end(), start,
@@ -51,6 +59,11 @@ std::optional<CopyPatch> patchBetween(QByteArrayView shownText, const MarkedCopy
         if (holder->wholePage)
             return std::nullopt;
         const SourceElement* before = elementStartingAt(shown.elements, holder->start);
+        // A renamed element may belong elsewhere in the page (a title turned into a paragraph
+        // leaves the head): the element around it changes instead.
+        if (tagNameAt(shownText, holder->start)
+                .compare(tagNameAt(text, holder->start), Qt::CaseInsensitive) != 0)
+            continue;
         if (!before || before->wholePage || before->end != holder->end - shift)
             return std::nullopt;
         return CopyPatch{

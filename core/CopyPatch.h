@@ -24,7 +24,8 @@ struct CopyPatch {
 
 // The patch that turns the page showing the copy `shown` of `shownText` into `copy`, the new copy
 // of `text`, when a change inside one element that is not the whole page's accounts for the
-// whole difference and that element starts and ends at the same places around it. Nothing when
+// whole difference and that element starts and ends at the same places around it, with the same
+// name. Nothing when
 // the texts are equal, when no such element holds the change, when the copies have different
 // bases, or when either copy is unpatchable (a script, which a fresh load runs once and a change
 // in place could run again, and the like).

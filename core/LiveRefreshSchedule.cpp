@@ -43,6 +43,10 @@ Orders LiveRefreshSchedule::loading(Time now, quint64 copy, Progress progress) {
     if (copy != m_generation || (m_state != State::Loading && m_state != State::Placing))
         return {};
     switch (progress) {
+    case Progress::Started:
+        if (m_state == State::Loading && !m_lastSign)
+            m_lastSign = now;
+        return {};
     case Progress::Answering:
         if (m_state == State::Loading) {
             m_lastSign = now;

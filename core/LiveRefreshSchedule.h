@@ -40,6 +40,7 @@ public:
 
     // How a page loading behind is getting on.
     enum class Progress {
+        Started,   // its renderer runs: from now on, its silence counts while newer text waits
         Answering, // its document is still being read, and its renderer answers
         Read,      // its document has been read: it is being placed and drawn
         Drawn,     // it has been drawn at its place

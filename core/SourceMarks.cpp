@@ -33,6 +33,8 @@ constexpr std::string_view kTableContexts[] = {"table", "tbody", "thead", "tfoot
 constexpr std::string_view kTableContent[] = {"caption", "colgroup", "col",   "tbody",
                                               "thead",   "tfoot",    "tr",    "td",
                                               "th",      "script",   "style", "template"};
+constexpr std::string_view kTableParts[] = {"caption", "colgroup", "col", "tbody", "thead",
+                                            "tfoot",   "tr",       "td",  "th"};
 // SVG and MathML: inside them every tag is a tag, and "/>" ends an element.
 constexpr std::string_view kForeignRoots[] = {"svg", "math"};
 // Their elements whose content is HTML again.
@@ -343,6 +345,11 @@ public:
             closeFrom(0, at, at, Closing::AtTextEnd);
     }
 
+    bool isOpen(std::string_view name) const {
+        return std::any_of(m_open.begin(), m_open.end(),
+                           [name](const Open& open) { return view(open.name) == name; });
+    }
+
     // The innermost open element's name, or nothing when none is open.
     std::string_view innermost() const { return m_open.empty() ? "" : view(m_open.back().name); }
 
@@ -470,8 +477,12 @@ MarkedCopy markedCopy(QByteArrayView text, QByteArrayView baseHref,
             if (open.inForeignContent())
                 open.closeForeign(view(name), i);
             const bool foreign = open.inForeignContent() || contains(kForeignRoots, view(name));
-            fostered = fostered || (contains(kTableContexts, open.innermost()) &&
-                                    !contains(kTableContent, view(name)));
+            // A table's parts outside a table are dropped by a browser, content inside a table
+            // moved before it.
+            fostered = fostered ||
+                       (contains(kTableContexts, open.innermost()) &&
+                        !contains(kTableContent, view(name))) ||
+                       (!foreign && contains(kTableParts, view(name)) && !open.isOpen("table"));
             // Without a plain doctype a table may be a quirks-mode page's, held by the
             // paragraph that the standard's table closes.
             if (!foreign && open.closeImplied(view(name), i) && name == "table" && !standardsMode)

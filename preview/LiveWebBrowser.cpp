@@ -94,6 +94,7 @@ void LiveWebBrowser::loadBehind(quint64 copy, const QByteArray& html) {
     copies.withdraw(loading.copy);
     loading.copy = copies.publish(html);
     m_loading = copy;
+    m_rendererStarted = false;
     m_asked.invalidate();
     showInLayer(loading, loading.copy);
     m_askLoading.start();
@@ -101,6 +102,13 @@ void LiveWebBrowser::loadBehind(quint64 copy, const QByteArray& html) {
 
 // One question at a time, unless its answer is long overdue.
 void LiveWebBrowser::askHowLoadingGoes() {
+    // A renderer that has started is a first sign of life: the engine itself may take seconds
+    // to start one, which is no silence of the page's.
+    if (!m_rendererStarted && back().view->page()->renderProcessPid() != 0) {
+        m_rendererStarted = true;
+        if (m_progress && !m_ending)
+            m_progress(m_loading, LoadProgress::Started);
+    }
     if (m_asked.isValid() && m_asked.elapsed() < kAskAgainMs)
         return;
     m_asked.start();

@@ -65,6 +65,8 @@ private:
     bool m_ending = false;
     // The copy loading behind, asked how it gets on at each tick; 0 while none loads.
     quint64 m_loading = 0;
+    // The renderer of the copy loading behind has been seen running.
+    bool m_rendererStarted = false;
     QTimer m_askLoading;
     // Since the question still unanswered was asked, if one is.
     QElapsedTimer m_asked;

@@ -29,6 +29,7 @@ public:
 
     // How a copy loading behind the one on screen is getting on.
     enum class LoadProgress {
+        Started,   // its renderer runs, which the engine may take seconds to start
         Answering, // its document is still being read, and its own renderer answers
         Read,      // its document is read: it is being drawn at the place of the copy on screen
         Drawn,     // it has been drawn there

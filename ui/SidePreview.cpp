@@ -23,6 +23,8 @@ constexpr qsizetype kCheckedPatchLimit = 256 * 1024;
 
 LiveRefreshSchedule::Progress loadProgress(LivePreviewBrowser::LoadProgress progress) {
     switch (progress) {
+    case LivePreviewBrowser::LoadProgress::Started:
+        return LiveRefreshSchedule::Progress::Started;
     case LivePreviewBrowser::LoadProgress::Answering:
         return LiveRefreshSchedule::Progress::Answering;
     case LivePreviewBrowser::LoadProgress::Read:
