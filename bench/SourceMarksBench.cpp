@@ -1,6 +1,7 @@
 // The cost of one refresh of the preview beside the editor on the editor's side: marking a copy
 // of the whole text, which runs on the window's thread once typing pauses.
 
+#include "CopyPatch.h"
 #include "SourceMarks.h"
 
 #include <benchmark/benchmark.h>
@@ -24,6 +25,17 @@ void MarkSourcePositions(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * page.size());
 }
 BENCHMARK(MarkSourcePositions)->Arg(20)->Arg(1024)->Arg(5 * 1024)->Unit(benchmark::kMillisecond);
+
+// The check of a change made in place: the HTML parser's tree of the whole text, away from the
+// window's thread, and the changed element written out.
+void CheckPatch(benchmark::State& state) {
+    const QByteArray page = generatedPage(state.range(0) * 1024);
+    const qint64 element = page.indexOf("<p", page.size() / 2);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(patchCheck(page, element));
+    state.SetBytesProcessed(state.iterations() * page.size());
+}
+BENCHMARK(CheckPatch)->Arg(20)->Arg(1024)->Arg(5 * 1024)->Unit(benchmark::kMillisecond);
 
 void FindElementToReveal(benchmark::State& state) {
     const QByteArray page = generatedPage(5 * 1024 * 1024);

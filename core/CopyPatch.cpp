@@ -1,5 +1,8 @@
 #include "CopyPatch.h"
 
+#include "HtmlParse.h"
+#include "HtmlSerialize.h"
+
 #include <algorithm>
 
 namespace {
@@ -14,6 +17,14 @@ qint64 commonStart(QByteArrayView a, QByteArrayView b) {
 qint64 commonEnd(QByteArrayView a, QByteArrayView b, qint64 start) {
     const qint64 n = std::min(a.size(), b.size()) - start;
     return std::mismatch(a.rbegin(), a.rbegin() + n, b.rbegin()).first - a.rbegin();
+}
+
+// The tag name of the start tag at `start`, as written.
+QByteArrayView tagNameAt(QByteArrayView text, qint64 start) {
+    qint64 end = start + 1;
+    while (end < text.size() && !QByteArrayView(" \t\n\r\f/>").contains(text[end]))
+        ++end;
+    return text.sliced(start + 1, end - start - 1);
 }
 
 const SourceElement* elementStartingAt(const std::vector<SourceElement>& elements, qint64 start) {
@@ -48,6 +59,11 @@ std::optional<CopyPatch> patchBetween(QByteArrayView shownText, const MarkedCopy
         if (holder->wholePage)
             return std::nullopt;
         const SourceElement* before = elementStartingAt(shown.elements, holder->start);
+        // A renamed element may belong elsewhere in the page (a title turned into a paragraph
+        // leaves the head): the element around it changes instead.
+        if (tagNameAt(shownText, holder->start)
+                .compare(tagNameAt(text, holder->start), Qt::CaseInsensitive) != 0)
+            continue;
         if (!before || before->wholePage || before->end != holder->end - shift)
             return std::nullopt;
         return CopyPatch{
@@ -58,4 +74,29 @@ std::optional<CopyPatch> patchBetween(QByteArrayView shownText, const MarkedCopy
         };
     }
     return std::nullopt;
+}
+
+std::optional<PatchCheck> patchCheck(QByteArrayView text, qint64 element) {
+    const html::Tree tree = html::parse(text);
+    if (!tree.parsed)
+        return std::nullopt;
+    const auto found =
+        std::find_if(tree.nodes.begin(), tree.nodes.end(), [element](const html::Node& node) {
+            return node.kind == html::Node::Kind::Element && !node.startTag.empty() &&
+                   node.startTag.begin == element;
+        });
+    if (found == tree.nodes.end() || found->parent < 0)
+        return std::nullopt;
+    const int index = int(found - tree.nodes.begin());
+    PatchCheck check{html::outerHtml(tree, index)};
+    const std::vector<int>& siblings = tree.nodes[std::size_t(found->parent)].children;
+    for (auto it = std::find(siblings.begin(), siblings.end(), index) + 1; it != siblings.end();
+         ++it) {
+        const html::Node& next = tree.nodes[std::size_t(*it)];
+        if (next.kind == html::Node::Kind::Element) {
+            check.nextMark = next.startTag.empty() ? -1 : next.startTag.begin;
+            break;
+        }
+    }
+    return check;
 }

@@ -24,9 +24,27 @@ struct CopyPatch {
 
 // The patch that turns the page showing the copy `shown` of `shownText` into `copy`, the new copy
 // of `text`, when a change inside one element that is not the whole page's accounts for the
-// whole difference and that element starts and ends at the same places around it. Nothing when
+// whole difference and that element starts and ends at the same places around it, with the same
+// name. Nothing when
 // the texts are equal, when no such element holds the change, when the copies have different
 // bases, or when either copy is unpatchable (a script, which a fresh load runs once and a change
 // in place could run again, and the like).
 std::optional<CopyPatch> patchBetween(QByteArrayView shownText, const MarkedCopy& shown,
                                       QByteArrayView text, const MarkedCopy& copy);
+
+// What a fresh load of the new text holds where a patch changed the page: the changed element
+// written out as the page's outerHTML gives it without the marks, and the mark of its next
+// element sibling (-1 when it has none, or none written in the text). A page whose patched
+// element differs from this loads whole.
+struct PatchCheck {
+    QByteArray outerHtml;
+    qint64 nextMark = -1;
+    bool operator==(const PatchCheck& other) const {
+        return outerHtml == other.outerHtml && nextMark == other.nextMark;
+    }
+};
+
+// The check of the patch that replaces the element whose start tag begins at `element` in
+// `text`, by the HTML parser's tree of `text`; nothing when the parser finds no element
+// written there (the patch is not to be made).
+std::optional<PatchCheck> patchCheck(QByteArrayView text, qint64 element);

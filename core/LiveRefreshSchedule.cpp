@@ -32,7 +32,7 @@ Orders LiveRefreshSchedule::made(Time now, quint64 copy, qint64 size, bool hasPa
 
 Orders LiveRefreshSchedule::startLoading(Time now) {
     m_state = State::Loading;
-    m_lastSign = now;
+    m_lastSign.reset();
     const Time start = m_everShown ? kRendererStart : kFirstRendererStart;
     m_deadline = now + start;
     m_loadEnd = now + start + kLoadBase + kLoadPerMegabyte * (m_size / (1 << 20));
@@ -43,6 +43,10 @@ Orders LiveRefreshSchedule::loading(Time now, quint64 copy, Progress progress) {
     if (copy != m_generation || (m_state != State::Loading && m_state != State::Placing))
         return {};
     switch (progress) {
+    case Progress::Started:
+        if (m_state == State::Loading && !m_lastSign)
+            m_lastSign = now;
+        return {};
     case Progress::Answering:
         if (m_state == State::Loading) {
             m_lastSign = now;
@@ -116,7 +120,7 @@ Orders LiveRefreshSchedule::timeReached(Time now) {
 std::optional<LiveRefreshSchedule::Time> LiveRefreshSchedule::deadline() const {
     if (m_state == State::Idle)
         return std::nullopt;
-    if (m_state == State::Loading && m_pending)
-        return std::min(m_deadline, m_lastSign + kSilenceBeforeNewerText);
+    if (m_state == State::Loading && m_pending && m_lastSign)
+        return std::min(m_deadline, *m_lastSign + kSilenceBeforeNewerText);
     return m_deadline;
 }

@@ -40,6 +40,7 @@ public:
 
     // How a page loading behind is getting on.
     enum class Progress {
+        Started,   // its renderer runs: from now on, its silence counts while newer text waits
         Answering, // its document is still being read, and its renderer answers
         Read,      // its document has been read: it is being placed and drawn
         Drawn,     // it has been drawn at its place
@@ -73,7 +74,8 @@ public:
     // The first copy's, which may have to wait for the browser engine itself to start.
     static constexpr Time kFirstRendererStart{30000};
     static constexpr Time kLoadingSilence{2000};
-    // How long it may keep silent while newer text waits: the newer text is loaded instead.
+    // How long it may keep silent, once it has given a sign of life, while newer text waits:
+    // the newer text is loaded instead.
     static constexpr Time kSilenceBeforeNewerText{1000};
     static constexpr Time kPatchAnswer{1000};
     static constexpr Time kPlacing{1000};
@@ -97,6 +99,6 @@ private:
     // The deadline of the present wait, and for a load the latest moment it may come forward.
     Time m_deadline{0};
     Time m_loadEnd{0};
-    // When the renderer of the copy loading last gave a sign of life, or its load began.
-    Time m_lastSign{0};
+    // When the renderer of the copy loading last gave a sign of life, if it gave one yet.
+    std::optional<Time> m_lastSign;
 };

@@ -1,5 +1,7 @@
 #include "SourceMarks.h"
 
+#include "ScriptAddress.h"
+
 #include <QUrl>
 
 #include <algorithm>
@@ -20,6 +22,31 @@ constexpr std::string_view kTextElements[] = {"script",   "style",    "textarea"
                                               "xmp",      "iframe",   "noembed",  "noframes",
                                               "noscript", "plaintext"};
 constexpr std::string_view kWholePageElements[] = {"html", "head", "body"};
+// Elements that a browser opens again after a paragraph or another element closes them
+// implicitly.
+constexpr std::string_view kFormattingElements[] = {"a",      "b",      "big",  "code", "em",
+                                                    "font",   "i",      "nobr", "s",    "small",
+                                                    "strike", "strong", "tt",   "u"};
+// What a table, its row groups and rows hold directly: anything else a browser moves before
+// the table.
+constexpr std::string_view kTableContexts[] = {"table", "tbody", "thead", "tfoot", "tr"};
+constexpr std::string_view kTableContent[] = {"caption", "colgroup", "col",   "tbody",
+                                              "thead",   "tfoot",    "tr",    "td",
+                                              "th",      "script",   "style", "template"};
+constexpr std::string_view kTableParts[] = {"caption", "colgroup", "col", "tbody", "thead",
+                                            "tfoot",   "tr",       "td",  "th"};
+// SVG and MathML: inside them every tag is a tag, and "/>" ends an element.
+constexpr std::string_view kForeignRoots[] = {"svg", "math"};
+// Their elements whose content is HTML again.
+constexpr std::string_view kHtmlInsideForeign[] = {
+    "foreignobject", "desc", "title", "mi", "mo", "mn", "ms", "mtext", "annotation-xml"};
+// HTML start tags that end the SVG or MathML they stand in.
+constexpr std::string_view kForeignBreakouts[] = {
+    "b",      "big",  "blockquote", "body",  "br",   "center", "code",    "dd",   "div",
+    "dl",     "dt",   "em",         "embed", "h1",   "h2",     "h3",      "h4",   "h5",
+    "h6",     "head", "hr",         "i",     "img",  "li",     "listing", "menu", "meta",
+    "nobr",   "ol",   "p",          "pre",   "ruby", "s",      "small",   "span", "strong",
+    "strike", "sub",  "sup",        "table", "tt",   "u",      "ul",      "var"};
 
 // A start tag that closes an open element implicitly, with the elements open inside it: the start
 // tags it applies to, the open elements it closes, and the open elements that stop the search.
@@ -172,27 +199,21 @@ std::optional<QByteArrayView> attributeValue(QByteArrayView text, qint64 from, q
 constexpr std::string_view kUnpatchableElements[] = {
     "script", "iframe", "frame", "frameset", "object", "embed", "applet", "template", "noscript"};
 
-// Whether a value may hold a scripted address: one that names a script scheme (blanks and
-// control characters are ignored in it, as a browser ignores them), or one with a numeric
-// reference or one of the named references that could spell one.
-bool mayBeScriptAddress(QByteArrayView value) {
-    QByteArray plain;
-    for (const char c : value)
-        if (static_cast<unsigned char>(c) > ' ')
-            plain += c;
-    plain = plain.toLower();
-    return plain.contains("script:") || plain.contains("&#") || plain.contains("&colon") ||
-           plain.contains("&tab") || plain.contains("&newline");
-}
+// Attributes whose value is an address, which a "javascript:" address runs from; the last ones
+// set another attribute of an SVG element to an address.
+constexpr std::string_view kAddressAttributes[] = {
+    "href",     "src",      "action", "formaction", "xlink:href", "data",
+    "poster",   "codebase", "cite",   "longdesc",   "background", "usemap",
+    "manifest", "to",       "values", "from",       "by"};
 
 // Whether the tag's attributes make its element unpatchable: an event handler, a document of
-// its own (srcdoc), or a scripted address.
+// its own (srcdoc), or a script address.
 bool unpatchableAttributes(QByteArrayView text, qint64 from, qint64 end) {
     bool found = false;
     forEachAttribute(text, from, end, [&](QByteArrayView name, QByteArrayView value) {
-        found = startsWithNoCase(name, 0, "on") ||
-                name.compare(QByteArrayView("srcdoc"), Qt::CaseInsensitive) == 0 ||
-                mayBeScriptAddress(value);
+        const QByteArray lower = name.toByteArray().toLower();
+        found = lower.startsWith("on") || lower == "srcdoc" ||
+                (contains(kAddressAttributes, view(lower)) && isScriptAddress(value));
         return found;
     });
     return found;
@@ -211,17 +232,33 @@ qint64 textContentEnd(QByteArrayView text, qint64 from, QByteArrayView name) {
     return text.size();
 }
 
-// The end of a comment, a doctype or another markup declaration that starts at `from`.
-qint64 declarationEnd(QByteArrayView text, qint64 from) {
+// The end of a comment, a doctype or another markup declaration that starts at `from`; in SVG
+// and MathML, of a CDATA section too.
+qint64 declarationEnd(QByteArrayView text, qint64 from, bool inForeignContent) {
     if (text.sliced(from).startsWith("<!--")) {
         for (QByteArrayView abrupt : {QByteArrayView("<!-->"), QByteArrayView("<!--->")})
             if (text.sliced(from).startsWith(abrupt))
                 return from + abrupt.size();
-        const qint64 close = text.indexOf("-->", from + 4);
+        // A comment ends at "-->", or at "--!>" as a browser reads it too.
+        for (qint64 i = text.indexOf("--", from + 4); i >= 0; i = text.indexOf("--", i + 1)) {
+            if (text.sliced(i).startsWith("-->"))
+                return i + 3;
+            if (text.sliced(i).startsWith("--!>"))
+                return i + 4;
+        }
+        return text.size();
+    }
+    if (inForeignContent && text.sliced(from).startsWith("<![CDATA[")) {
+        const qint64 close = text.indexOf("]]>", from + 9);
         return close < 0 ? text.size() : close + 3;
     }
     const qint64 close = text.indexOf('>', from);
     return close < 0 ? text.size() : close + 1;
+}
+
+// An SVG or MathML element, or one of theirs whose content is HTML.
+bool isForeignBoundary(std::string_view name) {
+    return contains(kForeignRoots, name) || contains(kHtmlInsideForeign, name);
 }
 
 // The elements open at a point of the text, innermost last.
@@ -235,21 +272,25 @@ public:
     // put in before them.
     void setCopyShift(qint64 shift) { m_copyShift = shift; }
 
-    // Closes the elements that the start tag `name`, at `at`, closes implicitly.
-    void closeImplied(std::string_view name, qint64 at) {
+    // Closes the elements that the start tag `name`, at `at`, closes implicitly; answers
+    // whether a paragraph was among them.
+    bool closeImplied(std::string_view name, qint64 at) {
+        bool paragraph = false;
         for (const ImpliedEnd& rule : kImpliedEnds) {
             if (!contains(rule.startTags, name))
                 continue;
             for (std::size_t i = m_open.size(); i-- > 0;) {
                 const std::string_view open = view(m_open[i].name);
                 if (contains(rule.closes, open)) {
-                    closeFrom(i, at, at);
+                    paragraph = paragraph || open == "p";
+                    closeFrom(i, at, at, Closing::Implied);
                     break;
                 }
                 if (contains(rule.stops, open))
                     break;
             }
         }
+        return paragraph;
     }
 
     // Closes the innermost open element named `name` at its end tag, from `tagStart` to
@@ -258,10 +299,38 @@ public:
     void closeByEndTag(const QByteArray& name, qint64 tagStart, qint64 tagEnd) {
         for (std::size_t i = m_open.size(); i-- > 0;) {
             if (m_open[i].name == name) {
-                closeFrom(i, tagStart, tagEnd);
+                closeFrom(i, tagStart, tagEnd, Closing::ByEndTag);
                 return;
             }
         }
+    }
+
+    // Whether the innermost open element is SVG or MathML whose content is not HTML.
+    bool inForeignContent() const {
+        for (std::size_t i = m_open.size(); i-- > 0;) {
+            const std::string_view name = view(m_open[i].name);
+            if (contains(kHtmlInsideForeign, name))
+                return false;
+            if (contains(kForeignRoots, name))
+                return true;
+        }
+        return false;
+    }
+
+    // Closes the SVG and MathML elements that the HTML start tag `name`, at `at`, ends.
+    void closeForeign(std::string_view name, qint64 at) {
+        if (!contains(kForeignBreakouts, name))
+            return;
+        std::optional<std::size_t> root;
+        for (std::size_t i = m_open.size(); i-- > 0;) {
+            const std::string_view open = view(m_open[i].name);
+            if (contains(kHtmlInsideForeign, open))
+                break;
+            if (contains(kForeignRoots, open))
+                root = i;
+        }
+        if (root)
+            closeFrom(*root, at, at, Closing::Implied);
     }
 
     // Ends `element` at `at`.
@@ -273,8 +342,20 @@ public:
     // Ends every element still open at `at`, the end of the text.
     void closeAll(qint64 at) {
         if (!m_open.empty())
-            closeFrom(0, at, at);
+            closeFrom(0, at, at, Closing::AtTextEnd);
     }
+
+    bool isOpen(std::string_view name) const {
+        return std::any_of(m_open.begin(), m_open.end(),
+                           [name](const Open& open) { return view(open.name) == name; });
+    }
+
+    // The innermost open element's name, or nothing when none is open.
+    std::string_view innermost() const { return m_open.empty() ? "" : view(m_open.back().name); }
+
+    // Whether the elements were closed where a browser's tree may differ from the one made
+    // here: see closeFrom().
+    bool unsure() const { return m_unsure; }
 
 private:
     struct Open {
@@ -282,9 +363,23 @@ private:
         std::size_t element;
     };
 
-    void closeFrom(std::size_t index, qint64 innerEnd, qint64 ownEnd) {
-        for (std::size_t i = index + 1; i < m_open.size(); ++i)
+    enum class Closing { ByEndTag, Implied, AtTextEnd };
+
+    // A browser opens again, in what follows, a formatting element closed by anything else
+    // than its own end tag, and rearranges the elements around an end tag that closes
+    // formatting or SVG and MathML elements open inside it: the tree made here is unsure then.
+    void closeFrom(std::size_t index, qint64 innerEnd, qint64 ownEnd, Closing closing) {
+        const std::string_view name = view(m_open[index].name);
+        if (closing == Closing::Implied && contains(kFormattingElements, name))
+            m_unsure = true;
+        for (std::size_t i = index + 1; i < m_open.size(); ++i) {
+            const std::string_view inner = view(m_open[i].name);
+            if (closing != Closing::AtTextEnd &&
+                (contains(kFormattingElements, inner) || contains(kFormattingElements, name) ||
+                 isForeignBoundary(inner) || isForeignBoundary(name)))
+                m_unsure = true;
             end(m_elements[m_open[i].element], innerEnd);
+        }
         end(m_elements[m_open[index].element], ownEnd);
         m_open.resize(index);
     }
@@ -292,7 +387,27 @@ private:
     std::vector<SourceElement>& m_elements;
     std::vector<Open> m_open;
     qint64 m_copyShift = 0;
+    bool m_unsure = false;
 };
+
+// Whether the text starts with the doctype that puts a browser in standards mode for sure.
+bool hasHtmlDoctype(QByteArrayView text) {
+    qint64 i = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    if (!startsWithNoCase(text, i, "<!doctype"))
+        return false;
+    i += 9;
+    const qint64 nameStart = i;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    if (i == nameStart || !startsWithNoCase(text, i, "html"))
+        return false;
+    i += 4;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    return i < text.size() && text[i] == '>';
+}
 
 // Where the base element goes: after a doctype at the start of the text, else at its start.
 qint64 basePlace(QByteArrayView text) {
@@ -334,10 +449,23 @@ MarkedCopy markedCopy(QByteArrayView text, QByteArrayView baseHref,
         copy.html.append(baseElement(baseHref));
     }
 
+    const bool standardsMode = hasHtmlDoctype(text);
+    // Text that a browser would move out of a table before it: the tree made here is unsure.
+    qint64 textFrom = 0;
+    bool fostered = false;
+    auto checkText = [&](qint64 upTo) {
+        if (contains(kTableContexts, open.innermost()) &&
+            std::any_of(text.begin() + textFrom, text.begin() + upTo,
+                        [](char c) { return !isSpace(c); }))
+            fostered = true;
+    };
     qint64 i = text.indexOf('<', std::max<qint64>(base, 0));
     while (i >= 0 && i + 1 < text.size()) {
         const char next = text[i + 1];
         qint64 resume = i + 1;
+        const bool markup = isAsciiLetter(next) || next == '!' || next == '?' || next == '/';
+        if (markup)
+            checkText(i);
         if (isAsciiLetter(next)) {
             const qint64 afterName = nameEnd(text, i + 1);
             const qint64 end = tagEnd(text, afterName);
@@ -346,13 +474,24 @@ MarkedCopy markedCopy(QByteArrayView text, QByteArrayView baseHref,
             const QByteArray name = text.sliced(i + 1, afterName - i - 1).toByteArray().toLower();
             const qint64 copyShift = copy.html.size() - copied;
             open.setCopyShift(copyShift);
-            open.closeImplied(view(name), i);
-            // A "/>" ends an element of its own only where the browser takes it so (in SVG and
-            // MathML); an element whose content is text runs on to its end tag whatever it ends
-            // with.
+            if (open.inForeignContent())
+                open.closeForeign(view(name), i);
+            const bool foreign = open.inForeignContent() || contains(kForeignRoots, view(name));
+            // A table's parts outside a table are dropped by a browser, content inside a table
+            // moved before it.
+            fostered = fostered ||
+                       (contains(kTableContexts, open.innermost()) &&
+                        !contains(kTableContent, view(name))) ||
+                       (!foreign && contains(kTableParts, view(name)) && !open.isOpen("table"));
+            // Without a plain doctype a table may be a quirks-mode page's, held by the
+            // paragraph that the standard's table closes.
+            if (!foreign && open.closeImplied(view(name), i) && name == "table" && !standardsMode)
+                fostered = true;
+            // In SVG and MathML no element's content is text, and a "/>" ends an element of its
+            // own; in HTML only a void element has no content.
+            const bool isText = !foreign && contains(kTextElements, view(name));
             const bool isVoid =
-                contains(kVoidElements, view(name)) ||
-                (!contains(kTextElements, view(name)) && text.sliced(0, end).endsWith("/>"));
+                foreign ? text.sliced(0, end).endsWith("/>") : contains(kVoidElements, view(name));
             copy.elements.push_back({i, text.size(), i + copyShift, 0,
                                      contains(kWholePageElements, view(name)), name == "head"});
             copy.unpatchable = copy.unpatchable || contains(kUnpatchableElements, view(name)) ||
@@ -367,7 +506,7 @@ MarkedCopy markedCopy(QByteArrayView text, QByteArrayView baseHref,
                 open.end(copy.elements.back(), end);
             else
                 open.open(name, copy.elements.size() - 1);
-            resume = contains(kTextElements, view(name)) ? textContentEnd(text, end, name) : end;
+            resume = isText ? textContentEnd(text, end, name) : end;
         } else if (next == '/' && i + 2 < text.size() && isAsciiLetter(text[i + 2])) {
             const qint64 afterName = nameEnd(text, i + 2);
             const qint64 end = tagEnd(text, afterName);
@@ -377,10 +516,14 @@ MarkedCopy markedCopy(QByteArrayView text, QByteArrayView baseHref,
                                end);
             resume = end;
         } else if (next == '!' || next == '?' || next == '/') {
-            resume = declarationEnd(text, i);
+            resume = declarationEnd(text, i, open.inForeignContent());
         }
+        if (markup)
+            textFrom = resume;
         i = text.indexOf('<', resume);
     }
+    checkText(text.size());
+    copy.unpatchable = copy.unpatchable || fostered || open.unsure();
     copyUpTo(text.size());
     open.setCopyShift(copy.html.size() - copied);
     open.closeAll(text.size());

@@ -33,7 +33,10 @@ struct MarkedCopy {
     std::vector<SourceElement> elements;
     // Whether the text has something that a change made in place could run again or could not
     // make as a fresh load makes it: a script, an event handler attribute, a javascript:
-    // address, a frame or an embedded object, a template, or content that depends on scripting.
+    // address, a frame or an embedded object, a template, or content that depends on scripting;
+    // or it has markup whose elements a browser may place otherwise than they are found here
+    // (formatting elements closed implicitly or misnested, content moved out of a table, a
+    // table in a paragraph of a page that may be in quirks mode).
     bool unpatchable = false;
     // The address of the base element put in, if any.
     QByteArray base;

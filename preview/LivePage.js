@@ -3,10 +3,9 @@
 (function (call, args) {
     var calls = {
         // Answers "starting" until the page shows copy `copy`, "loading" until its document
-        // has been read; then
-        // scrolls it to the offset (x, y), or its end should the copy have grown shorter, and
-        // answers null until it has been drawn there (two animation frames on), then the offset
-        // it was drawn at. The place is taken again if the page moved away from it (a late
+        // has been read; then scrolls it to the offset (x, y), or its end should the copy have
+        // grown shorter, and answers "read" until it has been drawn there (two animation frames
+        // on), then the offset it was drawn at. The place is taken again if the page moved away from it (a late
         // layout, a script, the engine's own restoring). Runs in the program's own world.
         placed: function (copy, x, y) {
             if (location.href !== copy)
@@ -27,7 +26,7 @@
                     requestAnimationFrame(function () { window.pagequillDrawn = true; });
                 });
             }
-            return window.pagequillDrawn === true ? [window.scrollX, window.scrollY] : null;
+            return window.pagequillDrawn === true ? [window.scrollX, window.scrollY] : 'read';
         },
 
         // Replaces the element marked with offset `at` by the element that new markup makes,
@@ -35,16 +34,22 @@
         // offset, which the browser would otherwise move to keep the content in view. The
         // markup comes as Base64 of its bytes, read in the page's own encoding. Answers false,
         // and changes nothing, unless the element is found and the markup makes one element
-        // with the same mark. Runs in the page's world, whose elements it changes.
-        patch: function (mark, at, markup, from, shift) {
+        // with the same mark. Then answers whether the new element, written out without marks,
+        // is `expected` (Base64 of its bytes too), and its next element sibling is marked
+        // `nextMark` (-1 for none): what a fresh load holds there; an empty `expected` asks for
+        // no such check. Runs in the page's world,
+        // whose elements it changes.
+        patch: function (mark, at, markup, from, shift, expected, nextMark) {
             var old = document.querySelector('[' + mark + '="' + at + '"]');
             if (!old || !old.parentNode)
                 return false;
-            var bytes = Uint8Array.from(atob(markup), function (c) { return c.charCodeAt(0); });
+            function text(base64) {
+                var bytes = Uint8Array.from(atob(base64), function (c) { return c.charCodeAt(0); });
+                return new TextDecoder(document.characterSet).decode(bytes);
+            }
             var range = document.createRange();
             range.selectNode(old);
-            var fresh = range.createContextualFragment(
-                new TextDecoder(document.characterSet).decode(bytes));
+            var fresh = range.createContextualFragment(text(markup));
             var element = fresh.firstChild;
             if (fresh.childNodes.length !== 1 || element.nodeType !== Node.ELEMENT_NODE ||
                 element.getAttribute(mark) !== String(at))
@@ -60,7 +65,20 @@
             var x = window.scrollX, y = window.scrollY;
             old.parentNode.replaceChild(fresh, old);
             window.scrollTo(x, y);
-            return true;
+            if (expected === '')
+                return true;
+            var written = element.cloneNode(true);
+            (function unmark(node) {
+                if (node.removeAttribute)
+                    node.removeAttribute(mark);
+                if (node.content)
+                    unmark(node.content);
+                for (var child = node.firstChild; child; child = child.nextSibling)
+                    unmark(child);
+            })(written);
+            var next = element.nextElementSibling;
+            var nextAt = next && next.hasAttribute(mark) ? Number(next.getAttribute(mark)) : -1;
+            return written.outerHTML === text(expected) && nextAt === nextMark;
         },
 
         // Brings the drawn element marked with `offset`, else the drawn one marked with the

@@ -94,6 +94,7 @@ void LiveWebBrowser::loadBehind(quint64 copy, const QByteArray& html) {
     copies.withdraw(loading.copy);
     loading.copy = copies.publish(html);
     m_loading = copy;
+    m_rendererStarted = false;
     m_asked.invalidate();
     showInLayer(loading, loading.copy);
     m_askLoading.start();
@@ -101,6 +102,13 @@ void LiveWebBrowser::loadBehind(quint64 copy, const QByteArray& html) {
 
 // One question at a time, unless its answer is long overdue.
 void LiveWebBrowser::askHowLoadingGoes() {
+    // A renderer that has started is a first sign of life: the engine itself may take seconds
+    // to start one, which is no silence of the page's.
+    if (!m_rendererStarted && back().view->page()->renderProcessPid() != 0) {
+        m_rendererStarted = true;
+        if (m_progress && !m_ending)
+            m_progress(m_loading, LoadProgress::Started);
+    }
     if (m_asked.isValid() && m_asked.elapsed() < kAskAgainMs)
         return;
     m_asked.start();
@@ -120,23 +128,25 @@ void LiveWebBrowser::answerHowLoadingGoes(quint64 copy, const QVariant& answer) 
     if (copy != m_loading || m_ending)
         return; // about a copy since brought forward, dropped or replaced
     m_asked.invalidate();
-    if (!answer.isValid() || !m_progress)
+    if (!m_progress)
         return;
-    const QVariantList place = answer.toList();
     if (answer.typeId() == QMetaType::QString) {
         // Until the copy's own document answers, its renderer may still be starting.
         if (answer.toString() == QLatin1String("loading"))
             m_progress(copy, LoadProgress::Answering);
-    } else if (place.size() != 2) {
-        m_progress(copy, LoadProgress::Read);
-    } else {
-        // The view hears of the place a moment after the page: the copy comes forward once both
-        // have it, so that it comes where the shown one is.
-        const QPointF known = back().view->page()->scrollPosition();
-        const bool drawn =
-            qAbs(known.x() - place[0].toDouble()) < 1 && qAbs(known.y() - place[1].toDouble()) < 1;
-        m_progress(copy, drawn ? LoadProgress::Drawn : LoadProgress::Read);
+        else if (answer.toString() == QLatin1String("read"))
+            m_progress(copy, LoadProgress::Read);
+        return;
     }
+    const QVariantList place = answer.toList();
+    if (place.size() != 2)
+        return; // no answer from the copy's document: its renderer gave no sign of life
+    // The view hears of the place a moment after the page: the copy comes forward once both
+    // have it, so that it comes where the shown one is.
+    const QPointF known = back().view->page()->scrollPosition();
+    const bool drawn =
+        qAbs(known.x() - place[0].toDouble()) < 1 && qAbs(known.y() - place[1].toDouble()) < 1;
+    m_progress(copy, drawn ? LoadProgress::Drawn : LoadProgress::Read);
 }
 
 void LiveWebBrowser::bringForward() {
@@ -158,15 +168,16 @@ void LiveWebBrowser::dropLoading() {
 }
 
 void LiveWebBrowser::patchShown(quint64 copy, qint64 element, const QByteArray& html,
-                                qint64 shiftFrom, qint64 shift) {
+                                qint64 shiftFrom, qint64 shift, const QByteArray& outerHtml,
+                                qint64 nextMark) {
     if (front().copy.isEmpty() || front().rendererEnded) {
         QMetaObject::invokeMethod(
             this, [this, copy] { answerPatched(copy, false); }, Qt::QueuedConnection);
         return;
     }
-    const QString call =
-        livePageCall("patch", {QString::fromLatin1(m_sourceMark), element,
-                               QString::fromLatin1(html.toBase64()), shiftFrom, shift});
+    const QString call = livePageCall(
+        "patch", {QString::fromLatin1(m_sourceMark), element, QString::fromLatin1(html.toBase64()),
+                  shiftFrom, shift, QString::fromLatin1(outerHtml.toBase64()), nextMark});
     QPointer<LiveWebBrowser> self(this);
     front().view->page()->runJavaScript(call, kPageWorld, [self, copy](const QVariant& made) {
         if (self)

@@ -28,7 +28,7 @@ public:
     void bringForward() override;
     void dropLoading() override;
     void patchShown(quint64 copy, qint64 element, const QByteArray& html, qint64 shiftFrom,
-                    qint64 shift) override;
+                    qint64 shift, const QByteArray& outerHtml, qint64 nextMark) override;
     void revealSource(qint64 offset, bool bottom) override;
     void setSourceChosenHandler(std::function<void(qint64)> chosen) override;
     void setProgressHandler(std::function<void(quint64, LoadProgress)> progress) override;
@@ -65,6 +65,8 @@ private:
     bool m_ending = false;
     // The copy loading behind, asked how it gets on at each tick; 0 while none loads.
     quint64 m_loading = 0;
+    // The renderer of the copy loading behind has been seen running.
+    bool m_rendererStarted = false;
     QTimer m_askLoading;
     // Since the question still unanswered was asked, if one is.
     QElapsedTimer m_asked;

@@ -9,9 +9,15 @@
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QByteArray kScheme = QByteArrayLiteral("pagequill-frame");
+// The frames' hosts kept at most: far more than the frames on screen at once. Every refresh of
+// the side preview frames its page's local documents again, at new hosts.
+constexpr qsizetype kMostHosts = 256;
 
 } // namespace
 
@@ -32,7 +38,7 @@ LocalFrameScheme::LocalFrameScheme(QWebEngineProfile& profile)
 QUrl LocalFrameScheme::frameAddress(const QUrl& file) {
     // A random name cannot be guessed by a page to reach a frame's origin from another.
     const QString host = QUuid::createUuid().toString(QUuid::Id128);
-    m_hosts.insert(host);
+    used(host);
     m_awaited.insert(host);
     QUrl url;
     url.setScheme(QString::fromLatin1(kScheme));
@@ -51,10 +57,12 @@ QUrl LocalFrameScheme::fileOf(const QUrl& url) {
 
 void LocalFrameScheme::requestStarted(QWebEngineUrlRequestJob* job) {
     const QString path = job->requestUrl().path();
-    if (!m_hosts.contains(job->requestUrl().host()) || QFileInfo(path).isDir()) {
+    const QString host = job->requestUrl().host();
+    if (!m_hosts.contains(host) || QFileInfo(path).isDir()) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
+    used(host);
     auto* file = new QFile(path, job);
     if (!file->open(QIODevice::ReadOnly)) {
         job->fail(file->exists() ? QWebEngineUrlRequestJob::RequestDenied
@@ -63,4 +71,22 @@ void LocalFrameScheme::requestStarted(QWebEngineUrlRequestJob* job) {
     }
     // Typed as Chromium types a local file: by its name, else by its content.
     job->reply(QMimeDatabase().mimeTypeForFile(path).name().toLatin1(), file);
+}
+
+void LocalFrameScheme::used(const QString& host) {
+    m_hosts.insert(host, ++m_requests);
+    if (m_hosts.size() <= kMostHosts)
+        return;
+    // The quarter served longest ago goes, so that this runs once in many requests.
+    std::vector<quint64> uses(m_hosts.cbegin(), m_hosts.cend());
+    std::nth_element(uses.begin(), uses.begin() + kMostHosts / 4, uses.end());
+    const quint64 oldestKept = uses[kMostHosts / 4];
+    for (auto it = m_hosts.begin(); it != m_hosts.end();) {
+        if (it.value() < oldestKept) {
+            m_awaited.remove(it.key());
+            it = m_hosts.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }

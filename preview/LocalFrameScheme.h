@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QUrl>
@@ -37,6 +38,12 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
-    QSet<QString> m_hosts;
+    // Notes that `host` served a request now, and lets go of the hosts served longest ago
+    // once there are too many: a frame shown all along keeps its own.
+    void used(const QString& host);
+
+    // Each host made, with the number of the request it served last.
+    QHash<QString, quint64> m_hosts;
+    quint64 m_requests = 0;
     QSet<QString> m_awaited;
 };

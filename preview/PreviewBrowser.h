@@ -29,6 +29,7 @@ public:
 
     // How a copy loading behind the one on screen is getting on.
     enum class LoadProgress {
+        Started,   // its renderer runs, which the engine may take seconds to start
         Answering, // its document is still being read, and its own renderer answers
         Read,      // its document is read: it is being drawn at the place of the copy on screen
         Drawn,     // it has been drawn there
@@ -45,10 +46,14 @@ public:
 
     // Changes the copy on screen in place, at its scroll offset, making it copy number `copy`:
     // the element marked `element` gives way to `html` (the bytes of its new markup, marked),
-    // and the marks at or after `shiftFrom` move by `shift`. The patched handler tells whether
-    // the change was made; when it was not, the page is left as it was.
+    // and the marks at or after `shiftFrom` move by `shift`. The changed element must then be
+    // written out, without its marks, as `outerHtml` (UTF-8), and its next element sibling be
+    // marked `nextMark` (-1: no such sibling, or one without a mark); an empty `outerHtml` asks
+    // for no such check. The patched handler tells
+    // whether the change was made as asked; when it was not, the page may be left as it was or
+    // changed, and is to be loaded whole.
     virtual void patchShown(quint64 copy, qint64 element, const QByteArray& html, qint64 shiftFrom,
-                            qint64 shift) = 0;
+                            qint64 shift, const QByteArray& outerHtml, qint64 nextMark) = 0;
 
     // Brings the drawn element marked with `offset`, else the drawn element with the nearest
     // offset before it, into view about a third from the top, unless it is already in view;

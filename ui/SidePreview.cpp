@@ -18,9 +18,13 @@ namespace {
 // one slow.
 constexpr std::chrono::milliseconds kTypingPause{150};
 constexpr std::chrono::milliseconds kLongestWait{1000};
+// The HTML parser's tree of a text this long takes about 30 ms of processor time here.
+constexpr qsizetype kCheckedPatchLimit = 256 * 1024;
 
 LiveRefreshSchedule::Progress loadProgress(LivePreviewBrowser::LoadProgress progress) {
     switch (progress) {
+    case LivePreviewBrowser::LoadProgress::Started:
+        return LiveRefreshSchedule::Progress::Started;
     case LivePreviewBrowser::LoadProgress::Answering:
         return LiveRefreshSchedule::Progress::Answering;
     case LivePreviewBrowser::LoadProgress::Read:
@@ -117,7 +121,7 @@ void SidePreview::refresh() {
         return;
     m_textChanged = false;
     // The same text with the same base as the latest copy asked for: nothing to do.
-    if (m_editor->documentText() == m_wantedText && baseHref() == m_wantedBase) {
+    if (m_wantedText && m_editor->documentText() == *m_wantedText && baseHref() == m_wantedBase) {
         if (m_schedule.state() == LiveRefreshSchedule::State::Idle)
             m_inStep = true;
         return;
@@ -131,17 +135,27 @@ void SidePreview::makeCopy(quint64 number, bool patchable) {
     m_wantedBase = baseHref();
     // Marking a page of megabytes takes a good part of a second: it is done away from the
     // window, which goes on taking keys.
-    QThreadPool::globalInstance()->start([self = QPointer<SidePreview>(this), number,
-                                          shown = patchable ? m_shown : Copy(), text = m_wantedText,
-                                          base = m_wantedBase, patchable]() mutable {
-        Copy copy{text, markSourcePositions(text, base), std::nullopt};
-        if (patchable)
-            copy.patch = patchBetween(shown.text, shown.marked, text, copy.marked);
-        QMetaObject::invokeMethod(qApp, [self, number, copy = std::move(copy)]() mutable {
-            if (self)
-                self->copyMade(number, std::move(copy));
+    QThreadPool::globalInstance()->start(
+        [self = QPointer<SidePreview>(this), number, shown = patchable ? m_shown : Copy(),
+         text = *m_wantedText, base = m_wantedBase, patchable]() mutable {
+            Copy copy{text, markSourcePositions(text, base), std::nullopt, {}};
+            if (patchable)
+                copy.patch = patchBetween(shown.text, shown.marked, text, copy.marked);
+            // The patch is checked against the parser's tree of the text, which a fresh load
+            // builds; without an element there it is not made. A larger text relies on the
+            // marking alone, which counts a page unpatchable wherever a browser's tree may differ
+            // from its own: parsing it would cost more than the change in place saves.
+            if (copy.patch && text.size() <= kCheckedPatchLimit) {
+                if (std::optional<PatchCheck> check = patchCheck(text, copy.patch->element))
+                    copy.check = std::move(*check);
+                else
+                    copy.patch.reset();
+            }
+            QMetaObject::invokeMethod(qApp, [self, number, copy = std::move(copy)]() mutable {
+                if (self)
+                    self->copyMade(number, std::move(copy));
+            });
         });
-    });
 }
 
 void SidePreview::copyMade(quint64 number, Copy copy) {
@@ -163,7 +177,8 @@ void SidePreview::carryOut(const LiveRefreshSchedule::Orders& orders) {
             break;
         case Order::Patch:
             m_browser->patchShown(order.copy, m_made.patch->element, m_made.patch->html,
-                                  m_made.patch->shiftFrom, m_made.patch->shift);
+                                  m_made.patch->shiftFrom, m_made.patch->shift,
+                                  m_made.check.outerHtml, m_made.check.nextMark);
             break;
         case Order::BringForward:
             m_browser->bringForward();
@@ -174,6 +189,7 @@ void SidePreview::carryOut(const LiveRefreshSchedule::Orders& orders) {
             break;
         case Order::DropLoading:
             m_browser->dropLoading();
+            m_wantedText.reset();
             break;
         }
     }

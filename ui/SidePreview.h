@@ -51,6 +51,8 @@ private:
         QByteArray text;
         MarkedCopy marked;
         std::optional<CopyPatch> patch;
+        // What a fresh load holds around the patched element.
+        PatchCheck check;
     };
 
     void watchEditor();
@@ -83,8 +85,9 @@ private:
     QElapsedTimer m_clock;
     // Runs out at the schedule's deadline.
     QTimer m_deadline;
-    // The text and base of the latest copy asked for: the same again needs no copy.
-    QByteArray m_wantedText;
+    // The text and base of the latest copy asked for: the same again needs no copy. Forgotten
+    // when that copy is let go unshown, so that the next refresh makes it again.
+    std::optional<QByteArray> m_wantedText;
     QByteArray m_wantedBase;
     // The number of the copy being made, the latest one made, and the one on screen.
     quint64 m_making = 0;

@@ -208,6 +208,24 @@ const ScheduleCase kScheduleCases[] = {
      },
      {},
      State::Loading},
+    {"loading: newer text waits for a renderer still starting, which has given no sign yet",
+     loading,
+     [](Schedule& s) {
+         s.refresh(0ms);
+         return s.timeReached(Schedule::kSilenceBeforeNewerText);
+     },
+     {},
+     State::Loading},
+    {"loading: newer text is loaded instead of a copy whose started renderer keeps silent",
+     loading,
+     [](Schedule& s) {
+         s.refresh(0ms);
+         s.loading(5s, 1, Progress::Started);
+         s.timeReached(5s + Schedule::kSilenceBeforeNewerText - 1ms);
+         return s.timeReached(5s + Schedule::kSilenceBeforeNewerText);
+     },
+     {{Order::DropLoading, 1}, {Order::MakeCopy, 2, false}},
+     State::Making},
     {"loading: newer text is loaded instead of a copy whose renderer fell silent",
      loading,
      [](Schedule& s) {

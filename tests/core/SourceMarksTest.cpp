@@ -44,6 +44,12 @@ const MarkCase kMarkCases[] = {
      "<script{0}>if(a<b)w('<p>')</script><i{32}>"},
     {"a style sheet's text holds no tags", "<style>a<b;</style><u>", "",
      "<style{0}>a<b;</style><u{19}>"},
+    {"a comment ended as a browser ends it too", "<!-- <p> --!><i>x</i>", "",
+     "<!-- <p> --!><i{13}>x</i>"},
+    {"an SVG style's content holds tags", "<svg><style><g>x</g></style></svg>", "",
+     "<svg{0}><style{5}><g{12}>x</g></style></svg>"},
+    {"an SVG CDATA section holds no tags", "<svg><![CDATA[<p>]]><g/></svg>", "",
+     "<svg{0}><![CDATA[<p>]]><g{20}/></svg>"},
     {"text with a lone '<'", "a < b <p>", "", "a < b <p{6}>"},
     {"an unfinished tag at the end is left as typed", "<p>ok</p><di", "", "<p{0}>ok</p><di"},
     {"an unfinished quoted value at the end", "<p>ok<a href=\"x", "", "<p{0}>ok<a href=\"x"},
@@ -94,6 +100,13 @@ const SpanCase kSpanCases[] = {
     {"an element left open ends with the text", "<div>abc", {{0, 8}}},
     {"inner elements end at the outer end tag", "<div><i>x</div>", {{0, 15}, {5, 9}}},
     {"a text element's \"/>\" does not end it", "<title/>t</title><p>", {{0, 17}, {17, 20}}},
+    {"an HTML element's \"/>\" does not end it", "<div/>a</div><p>", {{0, 13}, {13, 16}}},
+    {"an SVG element's \"/>\" ends it", "<svg><rect/><g>x</g></svg>", {{0, 26}, {5, 12}, {12, 20}}},
+    {"an SVG title holds HTML", "<svg><title><i>x</i></title></svg>", {{0, 34}, {5, 28}, {12, 20}}},
+    {"an HTML tag ends the SVG it stands in", "<svg><g><p>x", {{0, 8}, {5, 8}, {8, 12}}},
+    {"an HTML tag stays in an SVG foreignObject",
+     "<svg><foreignObject><p>x</svg>",
+     {{0, 30}, {5, 24}, {20, 24}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, ElementSpanTest, testing::ValuesIn(kSpanCases));

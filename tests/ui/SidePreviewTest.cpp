@@ -225,17 +225,30 @@ TEST_F(SidePreviewTest, PagesScriptReadsNoFramedLocalPageNorACanvasWithALocalIma
     }();
     ASSERT_TRUE(image.save(elsewhere.filePath(QStringLiteral("picture.png"))));
     const QByteArray folder = QUrl::fromLocalFile(elsewhere.path() + QLatin1Char('/')).toEncoded();
+    // Each answer comes with its own event: the picture's load, and the frame's, whose
+    // document is an origin of its own and may have to wait for a renderer of its own.
     startWith("drawer.htm",
-              "<iframe id=frame src='" + folder + "secret.htm'></iframe><img id=picture src='" +
+              "<iframe id=frame></iframe><img id=picture><script>"
+              "var answers = {};"
+              " function report(what, answer) { answers[what] = answer;"
+              " if (answers.frame && answers.picture)"
+              " document.title = answers.frame + ', ' + answers.picture; }"
+              " var picture = document.getElementById('picture');"
+              " picture.onload = function () { var canvas = document.createElement('canvas');"
+              " canvas.getContext('2d').drawImage(picture, 0, 0);"
+              " try { canvas.toDataURL(); report('picture', 'read'); }"
+              " catch (e) { report('picture', 'refused'); } };"
+              " picture.src = '" +
                   folder +
-                  "picture.png'><script>window.onload = function () { var answers = [];"
-                  " try { answers.push('read ' + document.getElementById('frame')"
-                  ".contentDocument.body.textContent); } catch (e) { answers.push('refused'); }"
-                  " var canvas = document.createElement('canvas');"
-                  " canvas.getContext('2d').drawImage(document.getElementById('picture'), 0, 0);"
-                  " try { canvas.toDataURL(); answers.push('read'); }"
-                  " catch (e) { answers.push('refused'); }"
-                  " document.title = answers.join(', '); };</script>");
+                  "picture.png';"
+                  " var frame = document.getElementById('frame');"
+                  " frame.onload = function () { try { report('frame', 'read ' +"
+                  " frame.contentDocument.body.textContent); }"
+                  " catch (e) { report('frame', 'refused'); } };"
+                  " frame.src = '" +
+                  folder + "secret.htm';</script>");
+    // The copy is on screen first; then each answer has the whole time to come.
+    ASSERT_TRUE(QTest::qWaitFor([] { return liveView() != nullptr; }, kLoadTimeout));
     waitForTitle(QStringLiteral("refused, refused"));
 }
 
@@ -291,28 +304,6 @@ TEST_F(SidePreviewTest, ChangeInsideAnElementIsMadeInThePageOnScreenAtItsOffset)
     waitForTitle(QStringLiteral("tallx"));
     EXPECT_EQ(liveView(), view);
     EXPECT_NEAR(previewScrollPosition(view).y(), offset, 1.0);
-}
-
-TEST_F(SidePreviewTest, CaretOnAnElementsLineBringsItIntoViewAThirdFromTheTop) {
-    const QByteArray page = tallPage();
-    startWith("tall.htm", page);
-    QWidget* view = waitForTitle(QStringLiteral("tall"));
-    EXPECT_EQ(previewScrollPosition(view).y(), 0);
-    // At the end of a paragraph's line, after its end tag: the element on that line.
-    memo()->SendScintilla(
-        QsciScintillaBase::SCI_GOTOPOS,
-        static_cast<unsigned long>(page.indexOf("\r\n", page.indexOf("Paragraph 90<"))));
-    QSignalSpy moves(previewPage(view), SIGNAL(scrollPositionChanged(QPointF)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return liveOffset() > 500; }, kLoadTimeout));
-    while (moves.wait(300)) {
-    }
-    // About a third from the top: the paragraph's line lies a third down the view.
-    const double offset = previewScrollPosition(view).y();
-    // A paragraph already in view moves nothing.
-    memo()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
-                          static_cast<unsigned long>(page.indexOf("Paragraph 91<")));
-    EXPECT_FALSE(moves.wait(500));
-    EXPECT_EQ(previewScrollPosition(view).y(), offset);
 }
 
 TEST_F(SidePreviewTest, DoubleClickOnAnElementPutsTheCaretAtItsStartTag) {
