@@ -76,6 +76,19 @@ std::optional<size_t> hashOfContent(int fd, qint64 size) {
 
 } // namespace
 
+bool operator==(const FileRecord& a, const FileRecord& b) {
+    return a.exists == b.exists && a.isLink == b.isLink && a.linkTarget == b.linkTarget &&
+           a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modifiedNanoseconds == b.modifiedNanoseconds && a.hash == b.hash;
+}
+
+FileRecord unknownFileRecord() {
+    FileRecord record;
+    record.exists = true;
+    record.size = -1; // no file has it
+    return record;
+}
+
 size_t contentHash(QByteArrayView bytes) {
     size_t hash = kFirstSeed;
     for (qint64 at = 0; at < bytes.size(); at += kHashPiece)

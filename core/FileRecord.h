@@ -20,6 +20,11 @@ struct FileRecord {
     size_t hash = 0;
 };
 
+bool operator==(const FileRecord& a, const FileRecord& b);
+inline bool operator!=(const FileRecord& a, const FileRecord& b) {
+    return !(a == b);
+}
+
 // The hash of a file's bytes that records keep: fast enough to take on every page change.
 size_t contentHash(QByteArrayView bytes);
 
@@ -39,6 +44,10 @@ FileRecord currentRecord(const QByteArray& path);
 inline FileRecord missingFileRecord() {
     return FileRecord();
 }
+
+// The record of a path whose file is not known: any file there counts as changed, and a path
+// with nothing there as deleted.
+FileRecord unknownFileRecord();
 
 // How the file at a path differs from its record.
 struct DiskChange {

@@ -58,6 +58,10 @@ public:
 signals:
     // The text colour or the background changed.
     void coloursChanged();
+    // The whole text is about to be replaced by replaceText, and has been (a failed replacement
+    // tells of none).
+    void textReplacing();
+    void textReplaced();
 
 protected:
     bool event(QEvent* event) override;
