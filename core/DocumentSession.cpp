@@ -219,7 +219,10 @@ void DocumentSession::restore(const QByteArray& path, const QByteArray& text,
         } catch (const Failure&) {
             // No file, or one that cannot be read: the restored text is written as it is.
         }
-        m_record = base.value_or(unknownFileRecord());
+        // The hash in the copy was taken by another run: the file is known by its identity and
+        // times, which a write changes.
+        const FileRecord now = currentRecord(path);
+        m_record = base && sameFileUnchanged(now, *base) ? now : unknownFileRecord();
         m_window.showNotTextNotice(path, m_notTextKind);
     }
     m_window.enableDocumentControls();

@@ -41,6 +41,7 @@ void fillFromStatus(FileRecord& record, const struct stat& status) {
     record.inode = status.st_ino;
     record.size = status.st_size;
     record.modifiedNanoseconds = nanoseconds(status.st_mtim);
+    record.statusChangedNanoseconds = nanoseconds(status.st_ctim);
 }
 
 // The hash of the whole content of `fd`, read from its start; nothing when a read fails or the
@@ -77,9 +78,15 @@ std::optional<size_t> hashOfContent(int fd, qint64 size) {
 } // namespace
 
 bool operator==(const FileRecord& a, const FileRecord& b) {
-    return a.exists == b.exists && a.isLink == b.isLink && a.linkTarget == b.linkTarget &&
-           a.device == b.device && a.inode == b.inode && a.size == b.size &&
-           a.modifiedNanoseconds == b.modifiedNanoseconds && a.hash == b.hash;
+    return sameFileUnchanged(a, b) && a.hash == b.hash;
+}
+
+bool sameFileUnchanged(const FileRecord& now, const FileRecord& before) {
+    return now.exists == before.exists && now.isLink == before.isLink &&
+           now.linkTarget == before.linkTarget && now.device == before.device &&
+           now.inode == before.inode && now.size == before.size &&
+           now.modifiedNanoseconds == before.modifiedNanoseconds &&
+           now.statusChangedNanoseconds == before.statusChangedNanoseconds;
 }
 
 FileRecord unknownFileRecord() {

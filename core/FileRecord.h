@@ -17,6 +17,9 @@ struct FileRecord {
     ino_t inode = 0;
     qint64 size = 0;
     qint64 modifiedNanoseconds = 0;
+    // When its status last changed, which no program but the kernel sets.
+    qint64 statusChangedNanoseconds = 0;
+    // Seeded anew by each run of the program: another run's hash tells nothing.
     size_t hash = 0;
 };
 
@@ -44,6 +47,11 @@ FileRecord currentRecord(const QByteArray& path);
 inline FileRecord missingFileRecord() {
     return FileRecord();
 }
+
+// Whether `now` is the file `before` recorded, unchanged, by all but its hash: the same path
+// leading to the same file, of the same size, neither written nor its status changed since. This
+// holds across runs of the program.
+bool sameFileUnchanged(const FileRecord& now, const FileRecord& before);
 
 // The record of a path whose file is not known: any file there counts as changed, and a path
 // with nothing there as deleted.

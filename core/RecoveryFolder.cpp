@@ -56,8 +56,9 @@ bool holdsNothingUnsaved(const Content& content) {
         return true;
     if (content.path.isEmpty())
         return false;
-    // Text as its file was last read or written was not typed: when another program changed
-    // the file since, the file holds what is wanted. A file deleted since is not.
+    // Text as its file was last read or written (by this run: the hash is its own) was not
+    // typed: when another program changed the file since, the file holds what is wanted. A file
+    // deleted since is not.
     const bool asLastReadOrWritten = content.file && content.file->exists &&
                                      contentHash(content.text) == content.file->hash &&
                                      pathExists(content.path);

@@ -7,7 +7,7 @@ namespace recovery {
 namespace {
 
 constexpr qsizetype kHeaderSize = 9; // kind, length, checksum
-constexpr qsizetype kFileRecordSize = 2 + 5 * 8;
+constexpr qsizetype kFileRecordSize = 2 + 6 * 8;
 
 std::array<quint32, 256> makeCrcTable() {
     std::array<quint32, 256> table{};
@@ -93,7 +93,8 @@ bool apply(char kind, QByteArrayView payload, Content& content, bool& hasPath, b
         file.inode = ino_t(number(payload.data() + 10, 8));
         file.size = qint64(number(payload.data() + 18, 8));
         file.modifiedNanoseconds = qint64(number(payload.data() + 26, 8));
-        file.hash = size_t(number(payload.data() + 34, 8));
+        file.statusChangedNanoseconds = qint64(number(payload.data() + 34, 8));
+        file.hash = size_t(number(payload.data() + 42, 8));
         file.linkTarget = payload.sliced(kFileRecordSize).toByteArray();
         content.file = std::move(file);
         return true;
@@ -144,7 +145,8 @@ QByteArray fileRecord(const FileRecord& file) {
     putNumber(head + 10, quint64(file.inode), 8);
     putNumber(head + 18, quint64(file.size), 8);
     putNumber(head + 26, quint64(file.modifiedNanoseconds), 8);
-    putNumber(head + 34, quint64(file.hash), 8);
+    putNumber(head + 34, quint64(file.statusChangedNanoseconds), 8);
+    putNumber(head + 42, quint64(file.hash), 8);
     return record('F', QByteArrayView(head, kFileRecordSize), file.linkTarget);
 }
 

@@ -16,7 +16,8 @@
 //       little-endian), then the bytes it inserted there;
 //   'F' what the document's file was when the text was last read from it or written to it:
 //       whether it existed and was a link (1 byte each), its device, inode, size, modification
-//       time in nanoseconds and the hash of its bytes (8 bytes each, little-endian), then where
+//       and status change times in nanoseconds and the hash of its bytes (8 bytes each,
+//       little-endian), then where
 //       the link led; written after the text, so that a reader that knows no 'F' still reads
 //       the text before it;
 //   'K' the copy was kept when a command discarded its text: the time in milliseconds since
