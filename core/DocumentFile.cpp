@@ -105,18 +105,20 @@ void overwriteFile(const QByteArray& path, const QByteArray& target, QByteArrayV
 // file. Where that cannot keep the file's identity (other hard-linked names, an owner or
 // attributes that cannot be given, a folder that cannot hold the temporary file, a rename that
 // is refused), the file is written in place instead.
-void replaceFile(const QByteArray& path, const QByteArray& target, const struct stat& existing,
-                 QByteArrayView text) {
-    if (existing.st_nlink > 1) {
+bool replaceFile(const QByteArray& path, const QByteArray& target, const struct stat& existing,
+                 QByteArrayView text, const std::function<bool()>& lastLook) {
+    const auto overwrite = [&] {
+        if (lastLook && !lastLook())
+            return false;
         overwriteFile(path, target, text);
-        return;
-    }
+        return true;
+    };
+    if (existing.st_nlink > 1)
+        return overwrite();
     QByteArray temporary = folderOf(target) + "/.pagequill-XXXXXX";
     const Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!file.isOpen()) {
-        overwriteFile(path, target, text);
-        return;
-    }
+    if (!file.isOpen())
+        return overwrite();
     // Taken back before it is removed: in a sticky folder, only its owner may remove it.
     const auto discardTemporary = [&] {
         [[maybe_unused]] const int taken = ::fchown(file.get(), ::geteuid(), ::getegid());
@@ -128,6 +130,10 @@ void replaceFile(const QByteArray& path, const QByteArray& target, const struct 
             writeAll(file.get(), text);
             if (::fsync(file.get()) != 0)
                 throw EWriteError();
+            if (lastLook && !lastLook()) {
+                discardTemporary();
+                return false;
+            }
             renamed = ::rename(temporary.constData(), target.constData()) == 0;
         }
     } catch (...) {
@@ -136,10 +142,10 @@ void replaceFile(const QByteArray& path, const QByteArray& target, const struct 
     }
     if (!renamed) {
         discardTemporary();
-        overwriteFile(path, target, text);
-        return;
+        return overwrite();
     }
     syncFolder(folderOf(target));
+    return true;
 }
 
 } // namespace
@@ -198,7 +204,8 @@ bool pathExists(const QByteArray& path) {
     return ::stat(path.constData(), &status) == 0;
 }
 
-void writeDocumentFile(const QByteArray& path, QByteArrayView text) {
+bool writeDocumentFile(const QByteArray& path, QByteArrayView text,
+                       const std::function<bool()>& lastLook) {
     const QByteArray target = linkTarget(path);
     struct stat status {};
     if (::stat(target.constData(), &status) != 0) {
@@ -208,8 +215,9 @@ void writeDocumentFile(const QByteArray& path, QByteArrayView text) {
     } else if (S_ISDIR(status.st_mode) || (S_ISREG(status.st_mode) && isReadOnly(target, status))) {
         throw EFCreateError(path);
     } else if (S_ISREG(status.st_mode)) {
-        replaceFile(path, target, status, text);
+        return replaceFile(path, target, status, text, lastLook);
     } else {
         writeDevice(path, target, text);
     }
+    return true;
 }

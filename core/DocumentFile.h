@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <functional>
+
 // The document file: the editor's whole text byte for byte, CR LF line breaks, nothing added.
 // Paths are bytes exactly as the user gave them, resolved against the current directory at the
 // moment of each call. Failures are the exceptions of Failures.h.
@@ -40,4 +42,9 @@ bool pathExists(const QByteArray& path);
 // content whole. A device or a pipe is written in place. A file that may not be written, a
 // folder, or a file that cannot be created throws EFCreateError; a write that stops short, or
 // a sync the disk fails, throws EWriteError.
-void writeDocumentFile(const QByteArray& path, QByteArrayView text);
+//
+// `lastLook`, when given, runs right before a regular file is replaced (once the new content is
+// on disk beside it) or written in place: when it says no, nothing is replaced and this returns
+// false.
+bool writeDocumentFile(const QByteArray& path, QByteArrayView text,
+                       const std::function<bool()>& lastLook = nullptr);

@@ -58,47 +58,70 @@ bool DocumentSession::edited() const {
     return contentHash(m_editor.documentText()) != m_textHash;
 }
 
-void DocumentSession::writeText(const QByteArray& path) {
+bool DocumentSession::writeText(const QByteArray& path, const FileRecord* expected) {
+    // The file must still be what the user knows of it right before it is replaced: another
+    // program may have written it while a question was open, or while the new text was synced.
+    const auto lastLook = [&] {
+        if (!expected)
+            return true;
+        const DiskChange::Kind kind = compareWithDisk(path, *expected).kind;
+        return kind == DiskChange::None || kind == DiskChange::Deleted;
+    };
     const QByteArrayView text = m_editor.documentText();
     if (m_encoding == TextEncoding::Bytes) {
-        writeDocumentFile(path, text);
+        if (!writeDocumentFile(path, text, lastLook))
+            return false;
         m_record = recordAfterWrite(path, text);
         m_textHash = m_record.hash;
     } else {
         const QByteArray bytes = encodeDocument(text, m_encoding);
-        writeDocumentFile(path, bytes);
+        if (!writeDocumentFile(path, bytes, lastLook))
+            return false;
         m_record = recordAfterWrite(path, bytes);
         m_textHash = contentHash(text);
     }
+    return true;
 }
 
 DocumentSession::WriteResult DocumentSession::writeOwnFile(WriteCause cause) {
-    const DiskChange change = compareWithDisk(m_currentFile, m_record);
-    if (change.kind == DiskChange::Changed || change.kind == DiskChange::BecameLink) {
-        // Nothing of the user's is at stake: the page change shows the file as it now is.
-        if (cause == WriteCause::PageChange && change.kind == DiskChange::Changed && !edited()) {
-            loadOwnFile(m_currentFile);
-            return WriteResult::Loaded;
+    // What the file is known to be: as last read or written, or as it was when the user chose
+    // to write over it.
+    FileRecord expected = m_record;
+    // A look at the metadata first: a change that escapes it is caught right before the write
+    // replaces the file, and the bytes are compared then.
+    for (bool closely = false;; closely = true) {
+        const DiskChange change = !closely && looksUnchanged(m_currentFile, expected)
+                                      ? DiskChange()
+                                      : compareWithDisk(m_currentFile, expected);
+        if (change.kind == DiskChange::Changed || change.kind == DiskChange::BecameLink) {
+            // Nothing of the user's is at stake: the page change shows the file as it now is.
+            if (cause == WriteCause::PageChange && change.kind == DiskChange::Changed &&
+                !edited()) {
+                loadOwnFile(m_currentFile);
+                return WriteResult::Loaded;
+            }
+            const FileRecord seen = currentRecord(m_currentFile);
+            switch (m_window.askAboutDiskChange(describeDiskChange(m_currentFile, change))) {
+            case DiskChangeAnswer::Overwrite:
+                expected = seen;
+                break;
+            case DiskChangeAnswer::LoadFromDisk:
+                loadOwnFile(m_currentFile);
+                return WriteResult::Loaded;
+            case DiskChangeAnswer::Cancel:
+                return WriteResult::Cancelled;
+            }
         }
-        switch (m_window.askAboutDiskChange(describeDiskChange(m_currentFile, change))) {
-        case DiskChangeAnswer::Overwrite:
-            break;
-        case DiskChangeAnswer::LoadFromDisk:
-            loadOwnFile(m_currentFile);
-            return WriteResult::Loaded;
-        case DiskChangeAnswer::Cancel:
-            return WriteResult::Cancelled;
+        if (!m_notTextKind.isEmpty() && !m_mayWriteNotText) {
+            if (!edited())
+                return WriteResult::Unneeded;
+            if (!m_window.askToWriteNotText(m_currentFile, m_notTextKind))
+                return WriteResult::Cancelled;
+            m_mayWriteNotText = true;
         }
+        if (writeText(m_currentFile, &expected))
+            return WriteResult::Written;
     }
-    if (!m_notTextKind.isEmpty() && !m_mayWriteNotText) {
-        if (!edited())
-            return WriteResult::Unneeded;
-        if (!m_window.askToWriteNotText(m_currentFile, m_notTextKind))
-            return WriteResult::Cancelled;
-        m_mayWriteNotText = true;
-    }
-    writeText(m_currentFile);
-    return WriteResult::Written;
 }
 
 void DocumentSession::newDocument() {
@@ -135,7 +158,7 @@ void DocumentSession::saveAs() {
     const std::optional<QByteArray> chosen = m_window.chooseFileToSave();
     if (!chosen)
         return;
-    writeText(*chosen);
+    writeText(*chosen, nullptr);
     // The file now holds what the user wrote, whatever the one before it was.
     if (!m_notTextKind.isEmpty())
         m_window.showNotTextNotice(*chosen, {});
@@ -178,26 +201,28 @@ void DocumentSession::openArgument(const QByteArray& path) {
     }
 }
 
-void DocumentSession::restore(const QByteArray& path, const QByteArray& text) {
+void DocumentSession::restore(const QByteArray& path, const QByteArray& text,
+                              const std::optional<FileRecord>& base) {
     m_editor.replaceText(text);
     forgetOwnFile();
     m_currentFile = path;
-    // The file as it is now is what the restored text replaces when saved, written back in its
-    // own encoding; a later change by another program is caught before a write, and the
-    // restored text counts as edited.
+    // The restored text counts as edited unless the file now holds it; it is written back in the
+    // file's own encoding.
     if (!path.isEmpty()) {
-        m_record = currentRecord(path);
-        m_textHash = m_record.hash;
+        m_textHash = 0;
         try {
             const FileContent content = readFileContent(path, m_editor.capacity());
             DecodedDocument disk = decodeDocument(content.bytes);
-            m_record = content.record;
             m_encoding = disk.encoding;
             m_notTextKind = std::move(disk.notTextKind);
             m_textHash = contentHash(disk.text);
         } catch (const Failure&) {
             // No file, or one that cannot be read: the restored text is written as it is.
         }
+        // The hash in the copy was taken by another run: the file is known by its identity and
+        // times, which a write changes.
+        const FileRecord now = currentRecord(path);
+        m_record = base && sameFileUnchanged(now, *base) ? now : unknownFileRecord();
         m_window.showNotTextNotice(path, m_notTextKind);
     }
     m_window.enableDocumentControls();
@@ -230,6 +255,9 @@ void DocumentSession::changePage() {
 DocumentSession::DiskNotice DocumentSession::noticeDiskChange() {
     if (m_currentFile.isEmpty() || looksUnchanged(m_currentFile, m_record))
         return {};
+    // Taken before the comparison: "Keep mine" then lets the next write replace at most the
+    // version the user was told of.
+    const FileRecord seen = currentRecord(m_currentFile);
     const DiskChange change = compareWithDisk(m_currentFile, m_record);
     if (change.kind == DiskChange::None)
         return {};
@@ -237,6 +265,7 @@ DocumentSession::DiskNotice DocumentSession::noticeDiskChange() {
         loadOwnFile(m_currentFile);
         return {DiskNotice::Reloaded, {}, true};
     }
+    m_noticed = seen;
     return {DiskNotice::Pending, describeDiskChange(m_currentFile, change),
             change.kind != DiskChange::Deleted};
 }
@@ -248,5 +277,5 @@ void DocumentSession::reloadFromDisk() {
 
 void DocumentSession::keepEditorText() {
     if (!m_currentFile.isEmpty())
-        m_record = currentRecord(m_currentFile);
+        m_record = m_noticed;
 }

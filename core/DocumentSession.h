@@ -106,8 +106,14 @@ public:
     void openArgument(const QByteArray& path);
 
     // Text recovered from a kept copy: it becomes the editor's text and the document at `path`
-    // (untitled when empty), which Save writes to.
-    void restore(const QByteArray& path, const QByteArray& text);
+    // (untitled when empty), which Save writes to. `base` records what the file was when the
+    // text was last read from it or written to it: a file changed since is not written over
+    // without the user's word, nor is any file when there is no record.
+    void restore(const QByteArray& path, const QByteArray& text,
+                 const std::optional<FileRecord>& base);
+
+    // What the named document's file was when last read or written.
+    const FileRecord& fileRecord() const { return m_record; }
 
     // The page change: writes the document (an untitled one to the scratch file), reads it
     // back and shows it. When the user keeps the named document's file from being written
@@ -134,8 +140,8 @@ public:
     // Loads the named document's file as it is now into the editor.
     void reloadFromDisk();
 
-    // Keeps the editor's text over the file's present content: the next write may replace that
-    // content without a question, but not any later change.
+    // Keeps the editor's text over the file's content as the last notice found it: the next
+    // write may replace that content without a question, but not any later change.
     void keepEditorText();
 
 private:
@@ -154,8 +160,10 @@ private:
     void loadOwnFile(const QByteArray& path);
     void forgetOwnFile();
     WriteResult writeOwnFile(WriteCause cause);
-    // Writes the editor's text to `path` in the document's encoding and records the file.
-    void writeText(const QByteArray& path);
+    // Writes the editor's text to `path` in the document's encoding and records the file; when
+    // `expected` is given, only if the file is still as it records (or gone) right before it is
+    // replaced: false, nothing written, when it is not.
+    bool writeText(const QByteArray& path, const FileRecord* expected);
     bool edited() const;
 
     DocumentEditor& m_editor;
@@ -164,6 +172,8 @@ private:
     QByteArray m_currentFile;
     // What the named document's file was when last read or written.
     FileRecord m_record;
+    // What the file was when noticeDiskChange last found it changed under the user's edits.
+    FileRecord m_noticed;
     TextEncoding m_encoding = TextEncoding::Bytes;
     // What the file is when it is not text; empty for text.
     QByteArray m_notTextKind;

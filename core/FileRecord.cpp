@@ -41,6 +41,7 @@ void fillFromStatus(FileRecord& record, const struct stat& status) {
     record.inode = status.st_ino;
     record.size = status.st_size;
     record.modifiedNanoseconds = nanoseconds(status.st_mtim);
+    record.statusChangedNanoseconds = nanoseconds(status.st_ctim);
 }
 
 // The hash of the whole content of `fd`, read from its start; nothing when a read fails or the
@@ -75,6 +76,25 @@ std::optional<size_t> hashOfContent(int fd, qint64 size) {
 }
 
 } // namespace
+
+bool operator==(const FileRecord& a, const FileRecord& b) {
+    return sameFileUnchanged(a, b) && a.hash == b.hash;
+}
+
+bool sameFileUnchanged(const FileRecord& now, const FileRecord& before) {
+    return now.exists == before.exists && now.isLink == before.isLink &&
+           now.linkTarget == before.linkTarget && now.device == before.device &&
+           now.inode == before.inode && now.size == before.size &&
+           now.modifiedNanoseconds == before.modifiedNanoseconds &&
+           now.statusChangedNanoseconds == before.statusChangedNanoseconds;
+}
+
+FileRecord unknownFileRecord() {
+    FileRecord record;
+    record.exists = true;
+    record.size = -1; // no file has it
+    return record;
+}
 
 size_t contentHash(QByteArrayView bytes) {
     size_t hash = kFirstSeed;

@@ -17,8 +17,16 @@ struct FileRecord {
     ino_t inode = 0;
     qint64 size = 0;
     qint64 modifiedNanoseconds = 0;
+    // When its status last changed, which no program but the kernel sets.
+    qint64 statusChangedNanoseconds = 0;
+    // Seeded anew by each run of the program: another run's hash tells nothing.
     size_t hash = 0;
 };
+
+bool operator==(const FileRecord& a, const FileRecord& b);
+inline bool operator!=(const FileRecord& a, const FileRecord& b) {
+    return !(a == b);
+}
 
 // The hash of a file's bytes that records keep: fast enough to take on every page change.
 size_t contentHash(QByteArrayView bytes);
@@ -39,6 +47,15 @@ FileRecord currentRecord(const QByteArray& path);
 inline FileRecord missingFileRecord() {
     return FileRecord();
 }
+
+// Whether `now` is the file `before` recorded, unchanged, by all but its hash: the same path
+// leading to the same file, of the same size, neither written nor its status changed since. This
+// holds across runs of the program.
+bool sameFileUnchanged(const FileRecord& now, const FileRecord& before);
+
+// The record of a path whose file is not known: any file there counts as changed, and a path
+// with nothing there as deleted.
+FileRecord unknownFileRecord();
 
 // How the file at a path differs from its record.
 struct DiskChange {

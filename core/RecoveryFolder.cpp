@@ -49,14 +49,21 @@ QByteArray readAll(int fd) {
     return bytes;
 }
 
-// Whether the copy holds nothing that is not on disk.
+} // namespace
+
 bool holdsNothingUnsaved(const Content& content) {
     if (content.text.isEmpty())
         return true;
-    return !content.path.isEmpty() && sameAsFileOnDisk(content.path, content.text);
+    if (content.path.isEmpty())
+        return false;
+    // Text as its file was last read or written (by this run: the hash is its own) was not
+    // typed: when another program changed the file since, the file holds what is wanted. A file
+    // deleted since is not.
+    const bool asLastReadOrWritten = content.file && content.file->exists &&
+                                     contentHash(content.text) == content.file->hash &&
+                                     pathExists(content.path);
+    return asLastReadOrWritten || sameAsFileOnDisk(content.path, content.text);
 }
-
-} // namespace
 
 bool sameAsFileOnDisk(const QByteArray& path, const QByteArray& text) {
     try {

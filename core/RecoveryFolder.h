@@ -25,6 +25,10 @@ bool makeFolder(const QByteArray& folder);
 // breaks made CR LF); false when it cannot be read.
 bool sameAsFileOnDisk(const QByteArray& path, const QByteArray& text);
 
+// Whether `content` holds nothing the user would miss: no text, the text of the file at its
+// path, or its text as that file was when last read or written.
+bool holdsNothingUnsaved(const Content& content);
+
 // A copy in the folder that no running program holds.
 struct Copy {
     QByteArray file;

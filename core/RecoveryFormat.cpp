@@ -7,6 +7,7 @@ namespace recovery {
 namespace {
 
 constexpr qsizetype kHeaderSize = 9; // kind, length, checksum
+constexpr qsizetype kFileRecordSize = 2 + 6 * 8;
 
 std::array<quint32, 256> makeCrcTable() {
     std::array<quint32, 256> table{};
@@ -82,6 +83,22 @@ bool apply(char kind, QByteArrayView payload, Content& content, bool& hasPath, b
         content.text.replace(qsizetype(position), qsizetype(removed), payload.sliced(8));
         return true;
     }
+    case 'F': {
+        if (!hasText || payload.size() < kFileRecordSize)
+            return false;
+        FileRecord file;
+        file.exists = payload[0] != 0;
+        file.isLink = payload[1] != 0;
+        file.device = dev_t(number(payload.data() + 2, 8));
+        file.inode = ino_t(number(payload.data() + 10, 8));
+        file.size = qint64(number(payload.data() + 18, 8));
+        file.modifiedNanoseconds = qint64(number(payload.data() + 26, 8));
+        file.statusChangedNanoseconds = qint64(number(payload.data() + 34, 8));
+        file.hash = size_t(number(payload.data() + 42, 8));
+        file.linkTarget = payload.sliced(kFileRecordSize).toByteArray();
+        content.file = std::move(file);
+        return true;
+    }
     case 'K':
         if (!hasText || payload.size() < 8)
             return false;
@@ -118,6 +135,19 @@ QByteArray keptRecord(qint64 msecsSinceEpoch, QByteArrayView command) {
     char head[8];
     putNumber(head, quint64(msecsSinceEpoch), 8);
     return record('K', QByteArrayView(head, 8), command);
+}
+
+QByteArray fileRecord(const FileRecord& file) {
+    char head[kFileRecordSize];
+    head[0] = file.exists ? 1 : 0;
+    head[1] = file.isLink ? 1 : 0;
+    putNumber(head + 2, quint64(file.device), 8);
+    putNumber(head + 10, quint64(file.inode), 8);
+    putNumber(head + 18, quint64(file.size), 8);
+    putNumber(head + 26, quint64(file.modifiedNanoseconds), 8);
+    putNumber(head + 34, quint64(file.statusChangedNanoseconds), 8);
+    putNumber(head + 42, quint64(file.hash), 8);
+    return record('F', QByteArrayView(head, kFileRecordSize), file.linkTarget);
 }
 
 Content read(QByteArrayView bytes) {

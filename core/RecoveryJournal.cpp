@@ -65,20 +65,24 @@ RecoveryJournal::~RecoveryJournal() {
     m_writer.join();
 }
 
-void RecoveryJournal::start(QByteArray path, QByteArray text) {
-    queue({Step::Kind::Start, std::move(text), std::move(path)});
+void RecoveryJournal::start(QByteArray path, QByteArray text, FileRecord base) {
+    queue({Step::Kind::Start, std::move(text), std::move(path), 0, 0, std::move(base)});
 }
 
 void RecoveryJournal::edit(qint64 position, qint64 removed, QByteArray inserted) {
-    queue({Step::Kind::Edit, std::move(inserted), {}, position, removed});
+    queue({Step::Kind::Edit, std::move(inserted), {}, position, removed, {}});
 }
 
 void RecoveryJournal::setPath(QByteArray path) {
-    queue({Step::Kind::Path, {}, std::move(path)});
+    queue({Step::Kind::Path, {}, std::move(path), 0, 0, {}});
+}
+
+void RecoveryJournal::setBase(FileRecord base) {
+    queue({Step::Kind::Base, {}, {}, 0, 0, std::move(base)});
 }
 
 void RecoveryJournal::discard(QByteArray command) {
-    queue({Step::Kind::Discard, std::move(command), {}});
+    queue({Step::Kind::Discard, std::move(command), {}, 0, 0, {}});
 }
 
 void RecoveryJournal::queue(Step step) {
@@ -139,6 +143,7 @@ void RecoveryJournal::take(const Step& step, QByteArray& appended) {
         // A text replaced without a word of the command that replaced it is kept all the same.
         seal("Replace");
         m_path = step.path;
+        m_base = step.base;
         m_textSize = step.bytes.size();
         if (!step.bytes.isEmpty())
             rewrite(step.bytes);
@@ -154,6 +159,11 @@ void RecoveryJournal::take(const Step& step, QByteArray& appended) {
         m_path = step.path;
         if (m_held.isOpen())
             appended += recovery::pathRecord(m_path);
+        return;
+    case Step::Kind::Base:
+        m_base = step.base;
+        if (m_held.isOpen())
+            appended += recovery::fileRecord(m_base);
         return;
     case Step::Kind::Discard:
         append(appended);
@@ -189,6 +199,7 @@ void RecoveryJournal::rewrite(const QByteArray& text) {
         writeAll(fd.get(), bytes);
         writeAll(fd.get(), recovery::textRecordHead(text));
         writeAll(fd.get(), text);
+        writeAll(fd.get(), recovery::fileRecord(m_base));
         syncFile(fd.get());
         if (::rename(written.constData(), file.constData()) != 0)
             throw EWriteError();
@@ -217,10 +228,7 @@ void RecoveryJournal::seal(const QByteArray& command) {
     if (!m_held.isOpen())
         return;
     const recovery::Content content = recovery::read(readAll(m_held.get()));
-    bool keep = !content.text.isEmpty();
-    // No file, or one that cannot be read, holds none of it.
-    if (keep && !content.path.isEmpty())
-        keep = !recovery::sameAsFileOnDisk(content.path, content.text);
+    const bool keep = !recovery::holdsNothingUnsaved(content);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (keep) {
         QByteArray kept = recovery::keptRecord(now, command);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileDescriptor.h"
+#include "FileRecord.h"
 
 #include <QByteArray>
 
@@ -28,13 +29,16 @@ public:
     RecoveryJournal(const RecoveryJournal&) = delete;
     RecoveryJournal& operator=(const RecoveryJournal&) = delete;
 
-    // The editor holds a new text, read or made by a command: a new copy, written at once
-    // unless the text is empty.
-    void start(QByteArray path, QByteArray text);
+    // The editor holds a new text, read or made by a command, based on the document's file as
+    // `base` records it: a new copy, written at once unless the text is empty.
+    void start(QByteArray path, QByteArray text, FileRecord base = FileRecord());
     // The text's bytes from `position`, `removed` of them, were replaced by `inserted`.
     void edit(qint64 position, qint64 removed, QByteArray inserted);
     // The document's path changed (Save as).
     void setPath(QByteArray path);
+    // The text was written to the document's file, or the file's change was accepted: `base`
+    // records what the file now is.
+    void setBase(FileRecord base);
     // `command` discarded the text: the copy is kept, marked with the time and the command,
     // when its text is not empty and differs from the file at its path; otherwise it is
     // removed. Either way the next start begins a new copy.
@@ -48,11 +52,12 @@ public:
 
 private:
     struct Step {
-        enum class Kind { Start, Edit, Path, Discard } kind;
+        enum class Kind { Start, Edit, Path, Base, Discard } kind;
         QByteArray bytes; // the text, the inserted bytes, the path or the command
         QByteArray path;
         qint64 position = 0;
         qint64 removed = 0;
+        FileRecord base;
     };
 
     void queue(Step step);
@@ -77,6 +82,7 @@ private:
     Descriptor m_held;
     QByteArray m_file;
     QByteArray m_path;
+    FileRecord m_base;
     qint64 m_textSize = 0;
     qint64 m_fileSize = 0;
     int m_edits = 0;

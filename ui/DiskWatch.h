@@ -20,8 +20,25 @@ public:
     // longer watched.
     void watch(const QByteArray& path);
 
+    // While a Hold lasts (a command runs, in a dialog of its own perhaps), the handler waits:
+    // a change seen meanwhile runs it shortly after the last Hold ends.
+    class Hold {
+    public:
+        explicit Hold(DiskWatch& watch);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        DiskWatch& m_watch;
+    };
+
 private:
+    void settled();
+
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
     std::function<void()> m_changed;
+    int m_holds = 0;
+    bool m_missed = false;
 };

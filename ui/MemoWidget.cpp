@@ -184,6 +184,7 @@ void MemoWidget::replaceText(const QByteArray& text) {
     loader.SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(text.size() + kRoomForTyping));
     loader.SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
     loader.SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    emit textReplacing();
 
     // Swapped in with wrapping off, Scintilla leaves the wrapping to the rows shown and to idle
     // time instead of laying out every line at once. This editor takes its own share of the

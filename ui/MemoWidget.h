@@ -58,7 +58,9 @@ public:
 signals:
     // The text colour or the background changed.
     void coloursChanged();
-    // replaceText put a new text in place of the whole document.
+    // The whole text is about to be replaced by replaceText, and has been (a failed replacement
+    // tells of none).
+    void textReplacing();
     void textReplaced();
 
 protected:

@@ -11,8 +11,9 @@ NoticeBar::NoticeBar(const QString& objectName, QWidget* parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::ToolTipBase);
     m_message->setForegroundRole(QPalette::ToolTipText);
-    m_message->setWordWrap(true);
     m_message->setTextFormat(Qt::PlainText);
+    // The message takes the room the buttons leave, however narrow the window.
+    m_message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_layout->setContentsMargins(6, 3, 6, 3);
     m_layout->addWidget(m_message, 1);
     hide();
@@ -30,10 +31,23 @@ void NoticeBar::addButton(const QString& text, const QString& objectName,
 }
 
 void NoticeBar::showMessage(const QString& message) {
-    m_message->setText(message);
+    m_fullMessage = message;
+    m_message->setToolTip(message);
     show();
+    fitMessage();
 }
 
 QString NoticeBar::message() const {
-    return m_message->text();
+    return m_fullMessage;
+}
+
+void NoticeBar::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    // The layout has placed the message by now.
+    fitMessage();
+}
+
+void NoticeBar::fitMessage() {
+    m_message->setText(
+        m_message->fontMetrics().elidedText(m_fullMessage, Qt::ElideMiddle, m_message->width()));
 }

@@ -8,7 +8,8 @@ class QHBoxLayout;
 class QLabel;
 
 // A bar above the editor that tells the user something about the document without stopping
-// them, with buttons for what they may do about it. It starts hidden.
+// them, with buttons for what they may do about it, all on one row: a message too long for the
+// room left is shortened in the middle, whole in its tooltip. It starts hidden.
 class NoticeBar : public QFrame {
     Q_OBJECT
 
@@ -23,7 +24,13 @@ public:
 
     QString message() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void fitMessage();
+
+    QString m_fullMessage;
     QLabel* m_message;
     QHBoxLayout* m_layout;
 };

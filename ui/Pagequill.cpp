@@ -64,13 +64,16 @@ void bindGuarded(QAction& item, const QObject& receiver, Handler handler) {
 // Runs documentCommandDone as a document command ends, however it ends.
 class TForm1::DocumentCommandDone {
 public:
-    explicit DocumentCommandDone(TForm1& form) : m_form(form) {}
+    explicit DocumentCommandDone(TForm1& form) : m_form(form), m_diskHold(*form.m_diskWatch) {}
     ~DocumentCommandDone() { m_form.documentCommandDone(); }
     DocumentCommandDone(const DocumentCommandDone&) = delete;
     DocumentCommandDone& operator=(const DocumentCommandDone&) = delete;
 
 private:
     TForm1& m_form;
+    // A change on disk seen while the command runs, in a dialog of its own perhaps, is taken
+    // once it ends.
+    const DiskWatch::Hold m_diskHold;
 };
 
 TForm1::TForm1(QWidget* parent)
@@ -95,14 +98,19 @@ TForm1::TForm1(QWidget* parent)
     ui->SidePreview1->follow(*ui->Memo1, [this] { return m_document->currentFile(); });
     m_recovery = std::make_unique<TextRecovery>(
         *ui->Memo1, *ui->clientLayout, *ui->File1, *ui->Exit1,
-        [this] { return m_document->currentFile(); },
-        [this](const QByteArray& path, const QByteArray& text) {
+        TextRecovery::Document{[this] { return m_document->currentFile(); },
+                               [this] { return m_document->fileRecord(); }},
+        [this](const QByteArray& path, const QByteArray& text,
+               const std::optional<FileRecord>& base) {
             const DocumentCommandDone done(*this);
             runGuarded([&] {
-                m_document->restore(path, text);
+                m_document->restore(path, text, base);
                 ui->SidePreview1->documentReplaced();
             });
         });
+    connect(ui->Memo1, &MemoWidget::textReplacing, m_recovery.get(),
+            &TextRecovery::textReplacing);
+    connect(ui->Memo1, &MemoWidget::textReplaced, m_recovery.get(), &TextRecovery::textReplaced);
     bindDocumentCommands();
     new KeyboardAccess(*this, *ui->PageControl1); // owned by the window
     bindSearchCommands();
@@ -196,13 +204,18 @@ void TForm1::makeNoticeBars() {
     m_diskChangeBar = new NoticeBar(QStringLiteral("DiskChangeBar"), ui->TabSheet2);
     m_diskChangeBar->addButton(QStringLiteral("Reload"), QStringLiteral("reload"), [this] {
         runGuarded([this] {
+            const TextRecovery::Command command(*m_recovery, "Reload");
+            const DocumentCommandDone done(*this);
             m_document->reloadFromDisk();
             ui->SidePreview1->documentReplaced();
         });
-        documentCommandDone();
     });
-    m_diskChangeBar->addButton(QStringLiteral("Keep mine"), QStringLiteral("keepMine"),
-                               [this] { runGuarded([this] { m_document->keepEditorText(); }); });
+    m_diskChangeBar->addButton(QStringLiteral("Keep mine"), QStringLiteral("keepMine"), [this] {
+        runGuarded([this] {
+            const TextRecovery::Command command(*m_recovery, "Keep mine");
+            m_document->keepEditorText();
+        });
+    });
     ui->editingLayout->insertWidget(0, m_notTextBar);
     ui->editingLayout->insertWidget(0, m_diskChangeBar);
     m_diskWatch = new DiskWatch([this] { FileChangedOnDisk(); }, this);
@@ -219,6 +232,7 @@ void TForm1::FileChangedOnDisk() {
     ui->Memo1->getCursorPosition(&line, &index);
     const int firstVisible = ui->Memo1->firstVisibleLine();
     runGuarded([&] {
+        const TextRecovery::Command command(*m_recovery, "Reload");
         const DocumentSession::DiskNotice notice = m_document->noticeDiskChange();
         if (notice.kind == DocumentSession::DiskNotice::Reloaded) {
             m_diskChangeBar->hide();
@@ -371,6 +385,7 @@ void TForm1::FormActivate() {
 }
 
 void TForm1::FormClose() {
+    const DiskWatch::Hold diskHold(*m_diskWatch);
     m_document->close();
     m_recovery->closed();
 }

@@ -52,24 +52,36 @@ void RecoveryRecorder::capture() {
     m_changed = false;
     if (editorLength() != m_length) {
         // A change the editor did not tell of: the journal takes the whole text again.
-        restart(m_path);
+        restart(m_path, m_base);
         return;
     }
     m_journal.edit(m_start, m_captured - m_tail - m_start, textBetween(m_start, m_length - m_tail));
     m_captured = m_length;
 }
 
-void RecoveryRecorder::restart(const QByteArray& path) {
+void RecoveryRecorder::restart(const QByteArray& path, const FileRecord& base) {
+    followNewText();
+    m_path = path;
+    m_base = base;
+    m_journal.start(path, wholeText(), base);
+}
+
+void RecoveryRecorder::followNewText() {
     m_tick.stop();
     m_changed = false;
-    m_path = path;
     m_length = m_captured = editorLength();
-    m_journal.start(path, wholeText());
 }
 
 void RecoveryRecorder::setPath(const QByteArray& path) {
     m_path = path;
     m_journal.setPath(path);
+}
+
+void RecoveryRecorder::setBase(const FileRecord& base) {
+    if (base == m_base)
+        return;
+    m_base = base;
+    m_journal.setBase(base);
 }
 
 QByteArray RecoveryRecorder::wholeText() const {

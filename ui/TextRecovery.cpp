@@ -18,9 +18,8 @@
 #include <Qsci/qsciscintillabase.h>
 
 TextRecovery::TextRecovery(QsciScintillaBase& editor, QBoxLayout& pages, QMenu& fileMenu,
-                           QAction& before, std::function<QByteArray()> currentFile,
-                           Restore restore)
-    : m_editor(editor), m_currentFile(std::move(currentFile)), m_restore(std::move(restore)),
+                           QAction& before, Document document, Restore restore)
+    : m_editor(editor), m_document(std::move(document)), m_restore(std::move(restore)),
       m_folder(recovery::defaultFolder()), m_bar(new RecoveryBar) {
     // Below the pages rather than in the Editing page: a program started without a document
     // shows the Viewing page, and the pages cannot be switched until New or Open. Below, the
@@ -43,7 +42,7 @@ TextRecovery::TextRecovery(QsciScintillaBase& editor, QBoxLayout& pages, QMenu& 
         });
     });
     m_recorder = std::make_unique<RecoveryRecorder>(editor, *m_journal);
-    m_recorder->restart(m_currentFile());
+    m_recorder->restart(m_document.path(), m_document.file());
 
     // The folder is read away from the window, which shows at once.
     QThreadPool::globalInstance()->start([self, folder = m_folder] {
@@ -65,21 +64,25 @@ TextRecovery::TextRecovery(QsciScintillaBase& editor, QBoxLayout& pages, QMenu& 
 TextRecovery::~TextRecovery() = default;
 
 TextRecovery::Command::Command(TextRecovery& recovery, QByteArray name)
-    : m_recovery(recovery), m_name(std::move(name)), m_path(recovery.m_currentFile()),
-      m_document(recovery.editorDocument()) {
+    : m_recovery(recovery), m_name(std::move(name)), m_path(recovery.m_document.path()),
+      m_replacements(recovery.m_replacements) {
     m_recovery.m_recorder->capture();
+    ++m_recovery.m_commandsRunning;
 }
 
 TextRecovery::Command::~Command() {
+    --m_recovery.m_commandsRunning;
     // Runs after a command that failed too, while its failure is on its way to the report.
     try {
-        const QByteArray path = m_recovery.m_currentFile();
-        if (m_recovery.editorDocument() != m_document) {
+        const QByteArray path = m_recovery.m_document.path();
+        if (m_recovery.m_replacements != m_replacements) {
             m_recovery.m_journal->discard(m_name);
-            m_recovery.m_recorder->restart(path);
-        } else if (path != m_path) {
-            m_recovery.m_recorder->setPath(path);
+            m_recovery.m_recorder->restart(path, m_recovery.m_document.file());
+            return;
         }
+        if (path != m_path)
+            m_recovery.m_recorder->setPath(path);
+        m_recovery.m_recorder->setBase(m_recovery.m_document.file());
     } catch (const std::bad_alloc&) {
         // No memory for a copy of the text: the journal keeps the text it had.
     }
@@ -91,8 +94,22 @@ void TextRecovery::closed() {
     m_journal->waitUntilWritten();
 }
 
-void* TextRecovery::editorDocument() const {
-    return m_editor.SendScintillaPtrResult(QsciScintillaBase::SCI_GETDOCPOINTER);
+void TextRecovery::textReplacing() {
+    // The changes made to the text going, before it goes.
+    m_recorder->capture();
+}
+
+void TextRecovery::textReplaced() {
+    ++m_replacements;
+    if (m_commandsRunning > 0) {
+        m_recorder->followNewText();
+        return;
+    }
+    try {
+        m_recorder->restart(m_document.path(), m_document.file());
+    } catch (const std::bad_alloc&) {
+        // No memory for a copy of the text: the journal keeps the text it had.
+    }
 }
 
 void TextRecovery::offer(const QList<recovery::Copy>& copies) {
@@ -113,7 +130,7 @@ void TextRecovery::openCopy(const QByteArray& file) {
     }
     {
         const Command command(*this, "Recover");
-        m_restore(content->path, content->text);
+        m_restore(content->path, content->text, content->file);
     }
     // The kept copy goes only once the text is in the editor and in the window's own copy.
     if (m_recorder->wholeText() != content->text)

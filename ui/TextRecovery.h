@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileRecord.h"
 #include "RecoveryFolder.h"
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QBoxLayout;
@@ -24,17 +26,26 @@ class TextRecovery : public QObject {
 
 public:
     // A recovered text goes into the editor through `restore`, as the document at its path
-    // (empty for an untitled one).
-    using Restore = std::function<void(const QByteArray& path, const QByteArray& text)>;
+    // (empty for an untitled one), with what its file was when the text was last read from it
+    // or written to it when the copy tells.
+    using Restore = std::function<void(const QByteArray& path, const QByteArray& text,
+                                       const std::optional<FileRecord>& base)>;
+
+    // The document the editor holds: its path, and what its file was when last read or written.
+    struct Document {
+        std::function<QByteArray()> path;
+        std::function<FileRecord()> file;
+    };
 
     // The bar goes below `pages`, the menu item into `fileMenu` before `before`.
     TextRecovery(QsciScintillaBase& editor, QBoxLayout& pages, QMenu& fileMenu, QAction& before,
-                 std::function<QByteArray()> currentFile, Restore restore);
+                 Document document, Restore restore);
     ~TextRecovery() override;
 
-    // A File command while it runs: one that replaces the editor's text discards it, and the
-    // copy is kept, marked with the command's name, unless the text was empty or on disk; a
-    // command that names the document anew gives the copy the new path.
+    // A command on the document while it runs: one that replaces the editor's text discards
+    // it, and the copy is kept, marked with the command's name, unless the text was empty or on
+    // disk; a command that names the document anew gives the copy the new path, and one that
+    // writes or reads the file gives it what the file now is.
     class Command {
     public:
         Command(TextRecovery& recovery, QByteArray name);
@@ -46,26 +57,32 @@ public:
         TextRecovery& m_recovery;
         const QByteArray m_name;
         const QByteArray m_path;
-        void* const m_document;
+        const quint64 m_replacements;
     };
 
     // The window closed: its copy is kept unless the text is empty or on disk.
     void closed();
+
+    // The editor's whole text is about to be replaced, and has been: the copy then starts anew
+    // from the new text (when no command runs; else once the command ends).
+    void textReplacing();
+    void textReplaced();
 
 private:
     void offer(const QList<recovery::Copy>& copies);
     void openCopy(const QByteArray& file);
     void showAll();
     void stopped(const QString& reason);
-    void* editorDocument() const;
 
     QsciScintillaBase& m_editor;
-    const std::function<QByteArray()> m_currentFile;
+    const Document m_document;
     const Restore m_restore;
     const QByteArray m_folder;
     RecoveryBar* m_bar;
     QByteArray m_offered;
     bool m_toldStopped = false;
+    quint64 m_replacements = 0;
+    int m_commandsRunning = 0;
     std::unique_ptr<RecoveryJournal> m_journal;
     std::unique_ptr<RecoveryRecorder> m_recorder;
 };

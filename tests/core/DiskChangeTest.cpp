@@ -5,6 +5,7 @@
 #include "DocumentFile.h"
 #include "DocumentSession.h"
 #include "FileHelpers.h"
+#include "FileRecord.h"
 #include "SessionFakes.h"
 
 #include <QFile>
@@ -163,6 +164,18 @@ TEST_P(OtherProgramChanges, OverwriteWritesTheEditorsText) {
     EXPECT_EQ(window.diskQuestions, std::vector<QByteArray>{expectedQuestion()});
 }
 
+// Text recovered from a copy written before the other program's change.
+TEST_P(OtherProgramChanges, RecoveredTextAsksBeforeWritingOverTheirChange) {
+    putFile(path, "saved\r\n");
+    const FileRecord base = currentRecord(path);
+    actMeanwhile();
+    session.restore(path, "mine", base);
+    session.changePage();
+    expectTheirBytesKept();
+    EXPECT_EQ(editor.m_text, "mine");
+    EXPECT_EQ(window.shown, std::vector<QByteArray>{scratch.path()});
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, OtherProgramChanges, testing::ValuesIn(kOtherPrograms),
                          [](const testing::TestParamInfo<OtherProgram>& info) {
                              return info.param.name;
@@ -223,26 +236,59 @@ TEST_F(DiskChangeFixture, SameBytesAndOwnWritesAskNothing) {
     EXPECT_TRUE(window.diskQuestions.empty());
 }
 
-// Text recovered for a named document replaces the file as it is when recovered, at once and
-// without a question, even at a page change; a later change by another program is still caught.
-TEST_F(DiskChangeFixture, RecoveredTextReplacesTheFileAsItWasWhenRecovered) {
+// Text recovered for a named document replaces the file as it was when the copy was written
+// without a question, even at a page change; a copy that does not tell what the file was
+// (written by an earlier version) asks before replacing any file there.
+struct RecoveredCopy {
+    const char* name;
+    bool tellsTheFile;
+    bool fileThere;
+    bool asked;
+};
+
+void PrintTo(const RecoveredCopy& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RecoveredText : public DiskChangeFixture,
+                      public testing::WithParamInterface<RecoveredCopy> {};
+
+TEST_P(RecoveredText, ReplacesOnlyTheFileItWasBasedOn) {
     putFile(path, "on disk");
-    session.restore(path, "recovered");
+    const std::optional<FileRecord> base =
+        GetParam().tellsTheFile ? std::optional(currentRecord(path)) : std::nullopt;
+    if (!GetParam().fileThere) {
+        ASSERT_EQ(::unlink(path.constData()), 0);
+    }
+    session.restore(path, "recovered", base);
     session.changePage();
-    EXPECT_EQ(fileBytes(path), "recovered");
-    EXPECT_TRUE(window.diskQuestions.empty());
+    EXPECT_EQ(fileBytes(path), GetParam().asked ? "on disk" : "recovered");
+    EXPECT_EQ(window.diskQuestions.size(), GetParam().asked ? 1u : 0u);
+    window.diskQuestions.clear();
+
+    // Once written, a later change by another program is caught as ever.
+    window.diskAnswer = DiskChangeAnswer::Overwrite;
+    session.save();
     putFile(path, "theirs");
+    window.diskAnswer = DiskChangeAnswer::Cancel;
     editor.m_text = "recovered, edited";
     session.save();
     EXPECT_EQ(fileBytes(path), "theirs");
-    EXPECT_EQ(window.diskQuestions,
-              std::vector<QByteArray>{path + " was changed on disk by another program."});
+    EXPECT_EQ(window.diskQuestions.back(), path + " was changed on disk by another program.");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecoveredText,
+    testing::Values(RecoveredCopy{"UnchangedFile", true, true, false},
+                    RecoveredCopy{"DeletedFile", true, false, false},
+                    RecoveredCopy{"CopyWithoutARecord", false, true, true},
+                    RecoveredCopy{"CopyWithoutARecordOfAGoneFile", false, false, false}),
+    [](const testing::TestParamInfo<RecoveredCopy>& info) { return info.param.name; });
 
 // A recovered text for a UTF-16 file is written back as UTF-16.
 TEST_F(DiskChangeFixture, RecoveredTextKeepsTheFilesEncoding) {
     putFile(path, QByteArray("\xFF\xFEo\0n\0", 6));
-    session.restore(path, "ok");
+    session.restore(path, "ok", currentRecord(path));
     session.save();
     EXPECT_EQ(fileBytes(path), QByteArray("\xFF\xFEo\0k\0", 6));
     EXPECT_TRUE(window.diskQuestions.empty());
@@ -288,6 +334,45 @@ TEST_F(DiskChangeFixture, NoticedChangesReloadUneditedTextOnly) {
     const DocumentSession::DiskNotice deleted = session.noticeDiskChange();
     EXPECT_EQ(deleted.what, path + " was deleted.");
     EXPECT_FALSE(deleted.canReload);
+}
+
+// Another program writes the file while a question is open: the file is looked at again right
+// before it is replaced, and the user asked again.
+TEST_F(DiskChangeFixture, ChangesWhileAQuestionIsOpenAreAskedAbout) {
+    openAndEdit();
+    rewrite(path, other);
+    window.diskAnswer = DiskChangeAnswer::Overwrite;
+    window.meanwhile.push_back([&] { append(path, other); });
+    window.meanwhile.push_back([&] { window.diskAnswer = DiskChangeAnswer::Cancel; });
+    session.changePage();
+    EXPECT_EQ(fileBytes(path), "theirs\r\nappended\n");
+    EXPECT_EQ(window.diskQuestions.size(), 2u);
+    EXPECT_EQ(window.shown, std::vector<QByteArray>{scratch.path()});
+
+    // The same while the question about a file that is not text is open.
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    putFile(path, png);
+    session.reloadFromDisk();
+    editor.m_text += "edited";
+    window.diskQuestions.clear();
+    window.writeNotText = true;
+    window.meanwhile.push_back([&] { putFile(path, "theirs"); });
+    session.save();
+    EXPECT_EQ(fileBytes(path), "theirs");
+    EXPECT_EQ(window.notTextQuestions.size(), 1u);
+    EXPECT_EQ(window.diskQuestions.size(), 1u);
+}
+
+// "Keep mine" lets the next write replace the version the bar told of, not a later one.
+TEST_F(DiskChangeFixture, KeepMineCoversOnlyTheVersionTheBarToldOf) {
+    openAndEdit();
+    rewrite(path, other);
+    ASSERT_EQ(session.noticeDiskChange().kind, DocumentSession::DiskNotice::Pending);
+    append(path, other);
+    session.keepEditorText();
+    session.changePage();
+    EXPECT_EQ(fileBytes(path), "theirs\r\nappended\n");
+    EXPECT_EQ(window.diskQuestions.size(), 1u);
 }
 
 TEST_F(DiskChangeFixture, ReloadTakesTheFileOverTheEdits) {

@@ -71,6 +71,36 @@ TEST(RecoveryFormat, ReadsTheTextAsOfTheLastWholeRecord) {
     }
 }
 
+// What the file was when the text was last read or written: the latest record tells, and a
+// copy without one (written by an earlier version) tells nothing.
+TEST(RecoveryFormat, TellsWhatTheFileWasWhenTheTextWasReadOrWritten) {
+    FileRecord read;
+    read.exists = true;
+    read.device = 2049;
+    read.inode = 0x1234567890;
+    read.size = 10;
+    read.modifiedNanoseconds = 1765000000123456789;
+    read.hash = ~size_t(7);
+    FileRecord written = read;
+    written.isLink = true;
+    written.linkTarget = "/home/user/real.htm";
+    written.size = 22;
+
+    EXPECT_EQ(recovery::read(copyOf(kRecords)).file, std::nullopt);
+    const QByteArray copy = copyOf({kRecords[0], kRecords[1], recovery::fileRecord(read),
+                                    kRecords[2], kRecords[3], recovery::fileRecord(written)});
+    Content content = recovery::read(copy);
+    EXPECT_EQ(content.state, State::Whole);
+    EXPECT_EQ(content.text, "<p>two</p>\r\n<p>three</p>");
+    ASSERT_TRUE(content.file);
+    EXPECT_EQ(*content.file, written);
+
+    content = recovery::read(copy.chopped(1));
+    EXPECT_EQ(content.state, State::CutShort);
+    ASSERT_TRUE(content.file);
+    EXPECT_EQ(*content.file, read);
+}
+
 struct BadCopy {
     const char* name;
     QByteArray bytes;
@@ -254,6 +284,40 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "<none>", "", ""}),
     [](const testing::TestParamInfo<Session>& info) { return info.param.name; });
+
+// The copy tells what the file was as it was last read or written, through a compaction too;
+// text that is just that is not kept, as the file has it or had it.
+TEST_F(RecoveryJournalTest, KeepsWhatTheFileWasThroughACompaction) {
+    putFile(document, "saved");
+    const FileRecord read = currentRecord(document);
+    putFile(document, "written by this program");
+    const FileRecord written = currentRecord(document);
+    {
+        RecoveryJournal journal(folder, nullptr);
+        journal.start(document, "saved", read);
+        journal.edit(5, 0, "!");
+        journal.setBase(written);
+        for (int i = 0; i < 1200; ++i)
+            journal.edit(6 + i, 0, "x");
+        journal.waitUntilWritten();
+        ASSERT_LT(fileBytes(journal.file()).size(), 10000); // compacted: 1200 edits take 21600
+        journal.discard("Close");
+    }
+    QList<recovery::Copy> found = copies();
+    ASSERT_EQ(found.size(), 1);
+    ASSERT_TRUE(found.first().content.file);
+    EXPECT_EQ(*found.first().content.file, written);
+    ASSERT_TRUE(recovery::discard(found.first().file));
+
+    // Unedited text of a file another program changed since.
+    putFile(document, "theirs");
+    {
+        RecoveryJournal journal(folder, nullptr);
+        journal.start(document, "written by this program", written);
+        journal.discard("Reload");
+    }
+    EXPECT_TRUE(copies().isEmpty());
+}
 
 // Every write reaches the disk with its sync, a new or rewritten copy under a temporary name
 // renamed into place once synced, the folder synced after.

@@ -6,6 +6,7 @@
 #include "Failures.h"
 
 #include <deque>
+#include <functional>
 #include <new>
 #include <optional>
 #include <vector>
@@ -38,10 +39,12 @@ public:
     }
     DiskChangeAnswer askAboutDiskChange(const QByteArray& what) override {
         diskQuestions.push_back(what);
+        whileAsking();
         return diskAnswer;
     }
     bool askToWriteNotText(const QByteArray& path, const QByteArray& kind) override {
         notTextQuestions.push_back(path + ": " + kind);
+        whileAsking();
         return writeNotText;
     }
     void showNotTextNotice(const QByteArray&, const QByteArray& kind) override {
@@ -66,8 +69,18 @@ public:
     bool writeNotText = false;
     std::vector<QByteArray> notTextQuestions;
     QByteArray notTextNotice;
+    // What another program does while a question is open; each runs once.
+    std::deque<std::function<void()>> meanwhile;
 
 private:
+    void whileAsking() {
+        if (meanwhile.empty())
+            return;
+        const std::function<void()> act = std::move(meanwhile.front());
+        meanwhile.pop_front();
+        act();
+    }
+
     static std::optional<QByteArray> next(std::deque<std::optional<QByteArray>>& choices) {
         std::optional<QByteArray> choice = choices.front();
         choices.pop_front();

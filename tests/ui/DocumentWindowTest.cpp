@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -358,6 +359,12 @@ TEST_F(DocumentWindowTest, ChangesOnDiskAreFollowedOrOfferedInTheBar) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isHidden(); }));
     EXPECT_EQ(bar->message(), path + QStringLiteral(" was changed on disk by another program."));
     EXPECT_EQ(memo->documentText(), "mine");
+    // One row in a narrow window: the message is shortened, whole in its tooltip.
+    form->resize(420, 400);
+    QTRY_COMPARE(bar->width(), bar->parentWidget()->contentsRect().width());
+    const int row = bar->findChild<QPushButton*>(QStringLiteral("keepMine"))->sizeHint().height();
+    EXPECT_LE(bar->height(), row + 2 * bar->frameWidth() + 6);
+    EXPECT_EQ(bar->findChild<QLabel*>()->toolTip(), bar->message());
     bar->findChild<QPushButton*>(QStringLiteral("keepMine"))->click();
     EXPECT_TRUE(bar->isHidden());
     pages->setCurrentIndex(0);

@@ -5,6 +5,7 @@
 
 #include "EnvironmentVariable.h"
 #include "FileHelpers.h"
+#include "FileRecord.h"
 #include "MemoWidget.h"
 #include "ModalDriver.h"
 #include "Pagequill.h"
@@ -64,11 +65,24 @@ protected:
         QTest::keyClicks(memo, QString::fromLatin1(keys));
     }
     QList<recovery::Copy> kept() const { return recovery::unheldCopies(folder); }
-    // Kept text of an earlier program, as one of its commands left it.
-    void keepEarlierText(const QByteArray& path, const QByteArray& text) const {
+    // Kept text of an earlier program, as one of its commands left it, read from or written to
+    // the file as `base` records it.
+    void keepEarlierText(const QByteArray& path, const QByteArray& text,
+                         const FileRecord& base = {}) const {
         RecoveryJournal journal(folder, nullptr);
-        journal.start(path, text);
+        journal.start(path, text, base);
         journal.discard("New");
+    }
+    // The text of the window's own copy.
+    QByteArray heldCopyText() const {
+        const QStringList files =
+            QDir(QFile::decodeName(folder)).entryList({QStringLiteral("*.recovery")});
+        for (const QString& name : files) {
+            const QByteArray file = QFile::encodeName(QFile::decodeName(folder) + '/' + name);
+            if (!recovery::readCopy(file)) // locked: held by this window
+                return recovery::read(fileBytes(file)).text;
+        }
+        return "<no copy held>";
     }
 
     QTemporaryDir runtime;
@@ -96,16 +110,35 @@ TEST_F(TextRecoveryTest, TypedTextIsInTheCopyWithinASecond) {
     item("New1")->trigger();
     type("<p>typed</p>");
     // No command ran: the window's own copy, which it holds, has the text.
-    const auto copyText = [&] {
-        const QStringList files =
-            QDir(QFile::decodeName(folder)).entryList({QStringLiteral("*.recovery")});
-        return files.size() == 1
-                   ? recovery::read(fileBytes(QFile::decodeName(folder) + '/' + files[0])).text
-                   : QByteArray("<not one copy>");
-    };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return copyText() == "<p>typed</p>"; }, 2000))
-        << copyText().constData();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heldCopyText() == "<p>typed</p>"; }, 2000))
+        << heldCopyText().constData();
     EXPECT_TRUE(kept().isEmpty()); // held by this window
+}
+
+// The file, changed on disk by another program to a text of the same length, replaces the
+// editor's text: at once when unedited, through the bar's Reload when edited. Typing after it
+// is kept against the new text, and edits the reload dropped are kept apart.
+TEST_F(TextRecoveryTest, TypingAfterAReloadIsKeptAgainstTheNewText) {
+    startWindow(document);
+    putFile(document, "SAVED");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return memo->documentText() == "SAVED"; }));
+    type("x");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heldCopyText() == "xSAVED"; }, 2000))
+        << heldCopyText().constData();
+    EXPECT_TRUE(kept().isEmpty()); // the text as read is no one's loss
+
+    auto* diskBar = form->findChild<QWidget*>(QStringLiteral("DiskChangeBar"));
+    putFile(document, "012345");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return diskBar->isVisible(); }));
+    QTest::mouseClick(diskBar->findChild<QPushButton*>(QStringLiteral("reload")), Qt::LeftButton);
+    EXPECT_EQ(memo->documentText(), "012345");
+    memo->setCursorPosition(0, 0);
+    type("y");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heldCopyText() == "y012345"; }, 2000))
+        << heldCopyText().constData();
+    ASSERT_EQ(kept().size(), 1);
+    EXPECT_EQ(kept().first().content.text, "xSAVED");
+    EXPECT_EQ(kept().first().content.command, "Reload");
 }
 
 struct Discarding {
@@ -204,7 +237,7 @@ TEST_F(TextRecoveryTest, DiscardInTheBarRemovesTheKeptText) {
 }
 
 TEST_F(TextRecoveryTest, RecoverTextListsEveryCopyAndOpensTheChosenOneWithItsPath) {
-    keepEarlierText(document, "changed page");
+    keepEarlierText(document, "changed page", currentRecord(document));
     putFile(folder + "/damaged.recovery", "PQRECOV1 cut");
     startWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar()->isVisible(); }));
@@ -233,6 +266,31 @@ TEST_F(TextRecoveryTest, RecoverTextListsEveryCopyAndOpensTheChosenOneWithItsPat
     EXPECT_EQ(memo->documentText(), "changed page");
     item("Save2")->trigger();
     EXPECT_EQ(fileBytes(document), "changed page");
+}
+
+// Another program changed the file after the copy was written: Save asks before writing over
+// it, and Cancel keeps their bytes.
+TEST_F(TextRecoveryTest, RecoveredTextAsksBeforeReplacingAFileChangedSinceItsCopy) {
+    keepEarlierText(document, "changed page", currentRecord(document));
+    putFile(document, "theirs");
+    startWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar()->isVisible(); }));
+    QTest::mouseClick(barButton(QStringLiteral("Open")), Qt::LeftButton);
+    ASSERT_EQ(memo->documentText(), "changed page");
+    QStringList buttons;
+    withAnswers({[&](QWidget* modal) {
+                    auto* box = qobject_cast<QMessageBox*>(modal);
+                    ASSERT_TRUE(box);
+                    EXPECT_EQ(box->windowTitle(), QStringLiteral("Pagequill 0.1"));
+                    for (QAbstractButton* button : box->buttons())
+                        buttons += button->text().remove(QLatin1Char('&'));
+                    box->button(QMessageBox::Cancel)->click();
+                }},
+                [&] { item("Save2")->trigger(); });
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"Cancel", "Load from disk", "Overwrite"}));
+    EXPECT_EQ(fileBytes(document), "theirs");
+    EXPECT_EQ(memo->documentText(), "changed page");
 }
 
 TEST_F(TextRecoveryTest, AStateFolderThatCannotBeWrittenIsToldInOneBar) {
