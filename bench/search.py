@@ -19,10 +19,8 @@ KIND is pagequill, qt (FeatherPad) or gtk (Geany): which keys drive the program.
 
 import argparse
 import contextlib
-import shlex
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
@@ -33,6 +31,7 @@ from xsession import XSession  # noqa: E402
 
 from first_preview import EDITOR_WHITE, page_change, wait_until_quiet  # noqa: E402
 from launchwatch import watch_until_idle  # noqa: E402
+from peers import generated_page, programs_from  # noqa: E402
 from xscreen import Screen, seconds_until_changed  # noqa: E402
 
 WORD = "zebraquill"
@@ -40,7 +39,6 @@ CARET_PIXELS = 40
 KEY_INTERVAL = 0.15
 TIMEOUT = 60.0
 LOAD_TIMEOUT = 300.0
-MAKE_DOCUMENT = Path(__file__).resolve().parent / "make_document.py"
 
 # The keys that open the find field (with the editor focused), close it (the focus back in the
 # editor), and find the next match, for each kind of program.
@@ -109,11 +107,7 @@ def main():
     parser.add_argument("--sizes", default="1,50")
     parser.add_argument("programs", nargs="+", metavar="NAME=KIND:COMMAND")
     arguments = parser.parse_args()
-    programs = {}
-    for program in arguments.programs:
-        name, rest = program.split("=", 1)
-        kind, command = rest.split(":", 1)
-        programs[name] = (kind, shlex.split(command))
+    programs = programs_from(arguments.programs)
     sizes = arguments.sizes.split(",")
     table = {}
     scratch = Path(tempfile.mkdtemp(prefix="pagequill-search-"))
@@ -121,8 +115,7 @@ def main():
         with contextlib.ExitStack() as stack:
             session = stack.enter_context(XSession(scratch / "session-home", scratch))
             for size in sizes:
-                page = scratch / f"page-{size}.htm"
-                subprocess.run([sys.executable, str(MAKE_DOCUMENT), size, str(page)], check=True)
+                page = generated_page(scratch, size)
                 with page.open("ab") as out:
                     out.write(f"<p>The {WORD} marker.</p>\r\n".encode())
                 for name, (kind, command) in programs.items():

@@ -23,10 +23,8 @@ KIND is pagequill, qt or gtk: how the program is driven."""
 
 import argparse
 import contextlib
-import shlex
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
@@ -37,6 +35,7 @@ from xsession import XSession  # noqa: E402
 
 from first_preview import EDITOR_WHITE, page_change, wait_until_quiet  # noqa: E402
 from launchwatch import watch_until_idle  # noqa: E402
+from peers import generated_page, programs_from  # noqa: E402
 from xscreen import Screen, seconds_until_changed  # noqa: E402
 
 CARET_PIXELS = 40
@@ -47,7 +46,6 @@ TIMEOUT = 10.0
 LOAD_TIMEOUT = 300.0
 PASTE = "paste"
 SCROLL_BAR_INSET = 6  # pixels from the window's right edge to the middle of its scroll bar
-MAKE_DOCUMENT = Path(__file__).resolve().parent / "make_document.py"
 
 
 def seconds_until_drawn(screen, area, before, pressed):
@@ -143,11 +141,7 @@ def main():
                              "or paste, a text line pasted")
     parser.add_argument("programs", nargs="+", metavar="NAME=KIND:COMMAND")
     arguments = parser.parse_args()
-    programs = {}
-    for program in arguments.programs:
-        name, rest = program.split("=", 1)
-        kind, command = rest.split(":", 1)
-        programs[name] = (kind, shlex.split(command))
+    programs = programs_from(arguments.programs)
     sizes = arguments.sizes.split(",")
     places = arguments.places.split(",")
     table = {}
@@ -156,8 +150,7 @@ def main():
         with contextlib.ExitStack() as stack:
             session = stack.enter_context(XSession(scratch / "session-home", scratch))
             for size in sizes:
-                page = scratch / f"page-{size}.htm"
-                subprocess.run([sys.executable, str(MAKE_DOCUMENT), size, str(page)], check=True)
+                page = generated_page(scratch, size)
                 plain = page.with_suffix(".txt")
                 shutil.copyfile(page, plain)
                 for place in places:
