@@ -103,13 +103,9 @@ TForm1::TForm1(QWidget* parent)
         [this](const QByteArray& path, const QByteArray& text,
                const std::optional<FileRecord>& base) {
             const DocumentCommandDone done(*this);
-            runGuarded([&] {
-                m_document->restore(path, text, base);
-                ui->SidePreview1->documentReplaced();
-            });
+            runGuarded([&] { m_document->restore(path, text, base); });
         });
-    connect(ui->Memo1, &MemoWidget::textReplacing, m_recovery.get(),
-            &TextRecovery::textReplacing);
+    connect(ui->Memo1, &MemoWidget::textReplacing, m_recovery.get(), &TextRecovery::textReplacing);
     connect(ui->Memo1, &MemoWidget::textReplaced, m_recovery.get(), &TextRecovery::textReplaced);
     bindDocumentCommands();
     new KeyboardAccess(*this, *ui->PageControl1); // owned by the window
@@ -207,7 +203,6 @@ void TForm1::makeNoticeBars() {
             const TextRecovery::Command command(*m_recovery, "Reload");
             const DocumentCommandDone done(*this);
             m_document->reloadFromDisk();
-            ui->SidePreview1->documentReplaced();
         });
     });
     m_diskChangeBar->addButton(QStringLiteral("Keep mine"), QStringLiteral("keepMine"), [this] {
@@ -224,6 +219,7 @@ void TForm1::makeNoticeBars() {
 void TForm1::documentCommandDone() {
     m_diskChangeBar->hide();
     m_diskWatch->watch(m_document->currentFile());
+    ui->SidePreview1->documentCommandDone();
 }
 
 void TForm1::FileChangedOnDisk() {
@@ -239,7 +235,6 @@ void TForm1::FileChangedOnDisk() {
             const int lastLine = qMax(0, ui->Memo1->lines() - 1);
             ui->Memo1->setCursorPosition(qMin(line, lastLine), 0);
             ui->Memo1->setFirstVisibleLine(firstVisible);
-            ui->SidePreview1->documentReplaced();
         } else if (notice.kind == DocumentSession::DiskNotice::Pending) {
             m_diskChangeBar->findChild<QWidget*>(QStringLiteral("reload"))
                 ->setVisible(notice.canReload);
@@ -394,14 +389,12 @@ void TForm1::New1Click() {
     const TextRecovery::Command command(*m_recovery, "New");
     const DocumentCommandDone done(*this);
     m_document->newDocument();
-    ui->SidePreview1->documentReplaced();
 }
 
 void TForm1::Open1Click() {
     const TextRecovery::Command command(*m_recovery, "Open");
     const DocumentCommandDone done(*this);
     m_document->open();
-    ui->SidePreview1->documentReplaced();
 }
 
 void TForm1::Save2Click() {
@@ -413,7 +406,6 @@ void TForm1::Save1Click() {
     const TextRecovery::Command command(*m_recovery, "Save as");
     const DocumentCommandDone done(*this);
     m_document->saveAs();
-    ui->SidePreview1->documentReplaced();
 }
 
 void TForm1::Exit1Click() {
@@ -424,5 +416,4 @@ void TForm1::PageControl1Change() {
     const TextRecovery::Command command(*m_recovery, "Page change");
     const DocumentCommandDone done(*this);
     m_document->changePage();
-    ui->SidePreview1->documentReplaced();
 }

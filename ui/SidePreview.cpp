@@ -90,6 +90,8 @@ void SidePreview::watchEditor() {
         if (updated & QsciScintillaBase::SC_UPDATE_SELECTION)
             caretMoved();
     });
+    // A text put in whole may not be painted as a change of content.
+    connect(m_editor, &MemoWidget::textReplaced, this, &SidePreview::textChanged);
 }
 
 void SidePreview::showEvent(QShowEvent* event) {
@@ -99,7 +101,7 @@ void SidePreview::showEvent(QShowEvent* event) {
         textChanged();
 }
 
-void SidePreview::documentReplaced() {
+void SidePreview::documentCommandDone() {
     if (m_browser)
         textChanged();
 }

@@ -35,9 +35,9 @@ public:
     // stays off.
     void setOn(bool on);
 
-    // The editor's document was replaced as a whole (New, Open, a read-back) or renamed (Save
-    // as): refreshes the copy, which the editor may not report as a change of its text.
-    void documentReplaced();
+    // A document command ended: the document may have a new file (Save as, a page change), and
+    // so the copy a new base; the copy is made again only when its text or base differ.
+    void documentCommandDone();
 
     // The browser module to load; by default the program's own.
     void setModuleFile(const QString& file) { m_moduleFile = file; }
