@@ -10,6 +10,8 @@ NoticeBar::NoticeBar(const QString& objectName, QWidget* parent)
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::ToolTipBase);
+    // One row tall, whatever room the page leaves: the editor below takes the rest.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_message->setForegroundRole(QPalette::ToolTipText);
     m_message->setTextFormat(Qt::PlainText);
     // The message takes the room the buttons leave, however narrow the window.
