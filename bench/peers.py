@@ -9,11 +9,11 @@ from pathlib import Path
 MAKE_DOCUMENT = Path(__file__).resolve().parent / "make_document.py"
 
 
-def programs_from(specs):
+def programs_from(arguments):
     """{name: (kind, command)} from arguments NAME=KIND:COMMAND, in their order."""
     programs = {}
-    for spec in specs:
-        name, rest = spec.split("=", 1)
+    for argument in arguments:
+        name, rest = argument.split("=", 1)
         kind, command = rest.split(":", 1)
         programs[name] = (kind, shlex.split(command))
     return programs

@@ -15,7 +15,6 @@ openbox), for generated pages of the sizes given.
 Usage: side_preview.py [--runs N] PROGRAM SIZE_MB..."""
 
 import argparse
-import importlib.util
 import statistics
 import subprocess
 import sys
@@ -28,14 +27,17 @@ from xsession import XSession  # noqa: E402
 
 from first_preview import page_change, seconds_until_shown, wait_until_quiet  # noqa: E402
 from launchwatch import resident_kib, watch_until_idle  # noqa: E402
-from xscreen import Screen  # noqa: E402
+from xscreen import Screen, seconds_until_changed  # noqa: E402
 
 HERE = Path(__file__).resolve().parent
-# typing.py shares its name with Python's own module: loaded from its path.
-_spec = importlib.util.spec_from_file_location("typing_to_screen", HERE / "typing.py")
-_typing_to_screen = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(_typing_to_screen)
-seconds_until_drawn = _typing_to_screen.seconds_until_drawn
+CARET_PIXELS = 40
+DRAWN_TIMEOUT = 10.0
+
+
+def seconds_until_drawn(screen, area, before, pressed):
+    return seconds_until_changed(screen, area, before, pressed, CARET_PIXELS, DRAWN_TIMEOUT)
+
+
 RULE = "<style>*{background:#5a12c"  # the caret goes after this; "3" completes the colour
 REST = " !important}</style>\r\n"
 PURPLE = bytes.fromhex("c3125a")  # #5a12c3 as the screen holds it: blue, green, red
