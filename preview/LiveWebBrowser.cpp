@@ -1,5 +1,6 @@
 #include "LiveWebBrowser.h"
 
+#include "FreshRendererRedraw.h"
 #include "LiveCopyScheme.h"
 #include "LivePageCall.h"
 #include "PreviewPage.h"
@@ -53,6 +54,7 @@ void LiveWebBrowser::makeLayer(Layer& layer) {
     layer.view->setPage(page);
     LiveCopyScheme::of(*page->profile());
     layer.watch = new RendererWatch(page);
+    redrawAfterFreshRenderer(*layer.view, [this] { return size(); });
     connect(page, &QWebEnginePage::renderProcessTerminated, this, [this, &layer] {
         layer.rendererEnded = true;
         if (&layer == &front() && m_shownEnded && !m_ending)

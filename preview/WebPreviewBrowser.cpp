@@ -1,5 +1,6 @@
 #include "WebPreviewBrowser.h"
 
+#include "FreshRendererRedraw.h"
 #include "PreviewPage.h"
 #include "RendererNotice.h"
 #include "RendererWatch.h"
@@ -34,11 +35,9 @@ WebPreviewBrowser::WebPreviewBrowser(QWidget* parent)
     m_view->setFont(font());
     connect(m_view.get(), &QWebEngineView::loadFinished, this, &WebPreviewBrowser::restorePlace);
     connect(m_view->page(), &QWebEnginePage::renderProcessTerminated, this,
-            [this] { m_placeLost = m_rendererReplaced = true; });
-    connect(m_view.get(), &QWebEngineView::loadFinished, this, [this](bool loaded) {
-        if (loaded && std::exchange(m_rendererReplaced, false))
-            resizeForFreshRenderer();
-    });
+            [this] { m_placeLost = true; });
+    redrawAfterFreshRenderer(*m_view,
+                             [this] { return m_viewWindow ? m_viewWindow->size() : QSize(); });
     keepScriptsInCheck(page);
 }
 
@@ -120,16 +119,6 @@ void WebPreviewBrowser::fitView() {
     // here also keeps every later showing at it.
     if (m_viewWindow)
         m_view->resize(m_viewWindow->size());
-}
-
-// The first page of a renderer that took over from one that was ended during a page change
-// reaches the embedded window on X only once the view's size changes: until then the preview
-// stays empty, its page loaded. The view is given another size for a moment.
-void WebPreviewBrowser::resizeForFreshRenderer() {
-    if (!m_viewWindow)
-        return;
-    m_view->resize(m_viewWindow->size() - QSize(1, 1));
-    fitView();
 }
 
 void WebPreviewBrowser::restorePlace(bool loaded) {

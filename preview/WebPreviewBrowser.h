@@ -29,7 +29,6 @@ protected:
 private:
     void embedView();
     void fitView();
-    void resizeForFreshRenderer();
     void restorePlace(bool loaded);
     void keepScriptsInCheck(PreviewPage* page);
     // Shows the page, or else the notice that its renderer ended.
@@ -43,8 +42,6 @@ private:
     std::optional<QPointF> m_placeToRestore;
     // Set when the page's renderer ended: its last offset no longer describes a page.
     bool m_placeLost = false;
-    // A renderer ended: the next page loaded is drawn by a fresh one.
-    bool m_rendererReplaced = false;
     // The view's window as embedded here, once it is.
     QWidget* m_viewWindow = nullptr;
     RendererNotice* m_notice = nullptr;

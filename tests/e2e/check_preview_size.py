@@ -3,13 +3,17 @@
 page at every window size: in an enlarged window, a maximised one, after minimising and restoring
 the window, and at the default size with a long page, through four page changes each. The page is
 one colour seen nowhere else; the screen's pixels show how much of the preview it covers, and
-that its scroll bar is on screen at the preview's right edge.
+that its scroll bar is on screen at the preview's right edge. Last, the preview beside the editor
+must come back, filled, after a script that never ends was typed into the page and taken out
+again at a steady rhythm: its renderer is replaced, and the fresh one's page must reach the screen.
 
 Usage: check_preview_size.py --program PATH --output FOLDER
 The screenshots and the logs are kept in FOLDER."""
 
 import argparse
+import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -97,6 +101,87 @@ class Preview:
                 f" pixels, and {beside:.0%} of the scroll bar's place")
 
 
+# A page of that colour with an empty line in its body, and what is typed there, one key every
+# so many milliseconds, as a person types.
+SHORT_DOCUMENT = (b"<html><head><style>html { background: #12c35a; color: #12c35a }</style></head>"
+                  b"\r\n<body><p>Row</p>\r\n\r\n<p>Row</p></body></html>\r\n")
+ENDLESS_SCRIPT = "<script>while(true){}</script>"
+KEY_DELAY_MS = "150"
+
+
+def renderers_of(pid):
+    """The browser engine's renderer processes started for the process `pid`."""
+    parents = {}
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            stat = (entry / "stat").read_text()
+            command = (entry / "cmdline").read_bytes()
+        except (OSError, ValueError):
+            continue
+        # The parent's id follows the command's name, which is in brackets.
+        parents[int(entry.name)] = (int(stat[stat.rindex(")") + 2:].split()[1]), command)
+    renderers = []
+    for child, (parent, command) in parents.items():
+        ancestor = parent
+        while ancestor not in (pid, 0, 1) and ancestor in parents:
+            ancestor = parents[ancestor][0]
+        if ancestor == pid and b"--type=renderer" in command:
+            renderers.append(child)
+    return renderers
+
+
+def side_preview_returns(session, program, document):
+    """Whether the preview beside the editor is filled with the page again after a script that
+    never ends was typed into it and taken out; as a reason, what the screen shows instead."""
+    document.write_bytes(SHORT_DOCUMENT)
+    preview = Preview(session, program, document)
+    preview.change_page()
+    session.wait_until_painted(settle=0.5)
+    session.key("F9")
+
+    def side_share():
+        left, top, width, height = window_geometry(session, preview.window)
+        area = (left + width * 6 // 10, top + PREVIEW_TOP, width * 3 // 10,
+                (height - PREVIEW_TOP) // 2)
+        return page_share(screen_rgb(session), SCREEN_WIDTH, area)
+
+    def filled(timeout):
+        deadline = time.monotonic() + timeout
+        while side_share() < COVERED and time.monotonic() < deadline:
+            time.sleep(0.2)
+        return side_share() >= COVERED
+
+    try:
+        if not filled(20.0):
+            session.screenshot(session.log_folder / "side-preview.png")
+            return f"the side preview never showed the page ({side_share():.0%} covered)"
+        session.key("ctrl+Home", "Down", "Down")
+        session.run(["xdotool", "type", "--delay", KEY_DELAY_MS, "--", ENDLESS_SCRIPT])
+        time.sleep(4.0)
+        session.run(["xdotool", "key", "--delay", KEY_DELAY_MS,
+                     *["BackSpace"] * len(ENDLESS_SCRIPT)])
+        if not filled(20.0):
+            session.screenshot(session.log_folder / "side-preview-after-endless-script.png")
+            return (f"the page covers {side_share():.0%} of the side preview 20 s after the "
+                    "endless script was taken out")
+        # Every renderer ended at once: each key then loads the whole page again, in turn in
+        # each of the preview's two views, and each view's first page comes from a fresh one.
+        for renderer in renderers_of(preview.process.pid):
+            os.kill(renderer, signal.SIGKILL)
+        for key in range(1, 3):
+            session.key("space")
+            if not filled(20.0):
+                session.screenshot(session.log_folder / f"side-preview-fresh-renderer-{key}.png")
+                return (f"the page covers {side_share():.0%} of the side preview 20 s after "
+                        f"key {key} following its renderers' end")
+        return ""
+    finally:
+        session.end(preview.process)
+        session.processes.remove(preview.process)
+
+
 def maximise(session, window):
     """A double click on the title bar, which the window manager takes for maximise."""
     left, top, width, _ = session.frame_geometry(window)
@@ -140,6 +225,9 @@ def check(program, output):
                         session.screenshot(output / "restored.png")
                 session.end(preview.process)
                 session.processes.remove(preview.process)
+            reason = side_preview_returns(session, program, document)
+            if reason:
+                failures.append(f"side preview: {reason}")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     return failures

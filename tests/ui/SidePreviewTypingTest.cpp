@@ -51,6 +51,23 @@ private:
     QString m_text;
 };
 
+// Clicks each key of `keys` into the editor, one every `keyMs` milliseconds, reading the
+// preview while each key waits its turn.
+void typeSteadily(QWidget* editor, const QString& keys, int keyMs, ShownText& shown) {
+    for (const QChar key : keys) {
+        if (key == QLatin1Char('\b'))
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        else
+            QTest::keyClick(editor, key.toLatin1());
+        QElapsedTimer rhythm;
+        rhythm.start();
+        while (rhythm.elapsed() < keyMs) {
+            shown.ask();
+            QTest::qWait(5);
+        }
+    }
+}
+
 struct RhythmCase {
     const char* what;
     const char* page; // the caret goes before its first '|', which is taken out
@@ -82,14 +99,7 @@ TEST_P(SidePreviewTypingTest, EveryKeyShowsInThePreviewWhileTypingGoesOn) {
     int mostBehind = 0;
     qsizetype shownLength = 0;
     for (const QChar key : typed) {
-        QTest::keyClick(memo(), key.toLatin1());
-        QElapsedTimer rhythm;
-        rhythm.start();
-        // The preview is read while the next key waits its turn.
-        while (rhythm.elapsed() < c.keyMs) {
-            shown.ask();
-            QTest::qWait(5);
-        }
+        typeSteadily(memo(), key, c.keyMs, shown);
         qsizetype length = 0;
         while (length < words.size() && shown.text().contains(words.left(length + 1)))
             ++length;
@@ -114,5 +124,29 @@ const RhythmCase kRhythmCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rhythms, SidePreviewTypingTest, testing::ValuesIn(kRhythmCases));
+
+class SidePreviewRecoveryTest : public MainWindowFixture {};
+
+// A script that never ends, typed in and taken out again at a steady rhythm: the renderer it
+// hung is replaced, and the text typed meanwhile shows without another key.
+TEST_F(SidePreviewRecoveryTest, TextTypedAfterAnEndlessScriptShowsWithoutAnotherKey) {
+    const QByteArray page = "<title>t</title><body><p>first</p>\r\n\r\n<p>last</p>";
+    item("New1")->trigger();
+    memo()->replaceText(page);
+    focusEditor();
+    QTest::keyClick(memo(), Qt::Key_F9);
+    ShownText shown;
+    ASSERT_TRUE(shown.waitFor(QStringLiteral("first"), 20000));
+    memo()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                          static_cast<unsigned long>(page.indexOf("\n") + 1));
+    const QString loop = QStringLiteral("<script>while(true){}</script>");
+    typeSteadily(memo(), loop, 150, shown);
+    typeSteadily(memo(), QString(loop.size(), QLatin1Char('\b')), 150, shown);
+    typeSteadily(memo(), QStringLiteral("<h1>RECOVERED</h1>"), 150, shown);
+    EXPECT_EQ(
+        memo()->documentText().toByteArray().toStdString(),
+        std::string("<title>t</title><body><p>first</p>\r\n<h1>RECOVERED</h1>\r\n<p>last</p>"));
+    EXPECT_TRUE(shown.waitFor(QStringLiteral("RECOVERED"), 15000)) << shown.text().toStdString();
+}
 
 } // namespace
