@@ -1,17 +1,16 @@
 #pragma once
 
+#include "NoticeBar.h"
 #include "RecoveryFolder.h"
 
 #include <QDialog>
-#include <QFrame>
 
-class QLabel;
 class QPushButton;
 class QTreeWidget;
 
 // The bar below the pages that offers kept text back, or tells why text is not
 // being kept. It never takes the keyboard from the editor.
-class RecoveryBar : public QFrame {
+class RecoveryBar : public NoticeBar {
     Q_OBJECT
 
 public:
@@ -28,7 +27,9 @@ signals:
     void discardChosen();
 
 private:
-    QLabel* m_text;
+    // Shows the bar with `message` and the buttons for it.
+    void showWith(const QString& message, bool offering);
+
     QPushButton* m_open;
     QPushButton* m_showAll;
     QPushButton* m_discard;
