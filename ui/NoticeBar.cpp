@@ -35,8 +35,9 @@ QPushButton* NoticeBar::addButton(const QString& text, const QString& objectName
     return button;
 }
 
-void NoticeBar::showMessage(const QString& message) {
+void NoticeBar::showMessage(const QString& message, const QString& brief) {
     m_fullMessage = message;
+    m_shown = brief.isEmpty() ? message : brief;
     m_message->setToolTip(message);
     show();
     fitMessage();
@@ -55,5 +56,5 @@ bool NoticeBar::eventFilter(QObject* watched, QEvent* event) {
 
 void NoticeBar::fitMessage() {
     m_message->setText(
-        m_message->fontMetrics().elidedText(m_fullMessage, Qt::ElideMiddle, m_message->width()));
+        m_message->fontMetrics().elidedText(m_shown, Qt::ElideMiddle, m_message->width()));
 }

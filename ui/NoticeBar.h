@@ -21,8 +21,9 @@ public:
     QPushButton* addButton(const QString& text, const QString& objectName,
                            std::function<void()> action);
 
-    // Shows the bar with `message`.
-    void showMessage(const QString& message);
+    // Shows the bar with `message`, or with `brief` in its place when given: what is shown is
+    // shortened to fit, and the whole message is in the tooltip.
+    void showMessage(const QString& message, const QString& brief = {});
 
     QString message() const;
 
@@ -33,6 +34,7 @@ private:
     void fitMessage();
 
     QString m_fullMessage;
+    QString m_shown;
     QLabel* m_message;
     QHBoxLayout* m_layout;
 };

@@ -39,20 +39,22 @@ RecoveryBar::RecoveryBar(QWidget* parent) : NoticeBar(QStringLiteral("RecoveryBa
 }
 
 void RecoveryBar::offer(const recovery::Copy& copy) {
+    const QString name =
+        copy.content.path.isEmpty() ? copyDocument(copy) : fileName(copy.content.path);
     showWith(QStringLiteral("Unsaved text from %1 of %2 was kept")
                  .arg(copyTime(copy), copyDocument(copy)),
-             true);
+             QStringLiteral("Unsaved text of %1 was kept").arg(name), true);
 }
 
 void RecoveryBar::tell(const QString& notice) {
-    showWith(notice, false);
+    showWith(notice, {}, false);
 }
 
-void RecoveryBar::showWith(const QString& message, bool offering) {
+void RecoveryBar::showWith(const QString& message, const QString& brief, bool offering) {
     for (QPushButton* button : {m_open, m_showAll, m_discard})
         button->setVisible(offering);
     m_close->setVisible(!offering);
-    showMessage(message);
+    showMessage(message, brief);
 }
 
 RecoverTextDialog::RecoverTextDialog(const QList<recovery::Copy>& copies, QWidget* parent)

@@ -16,7 +16,8 @@ class RecoveryBar : public NoticeBar {
 public:
     explicit RecoveryBar(QWidget* parent = nullptr);
 
-    // "Unsaved text from <time> of <document> was kept", with Open, Show all and Discard.
+    // "Unsaved text from <time> of <document> was kept", with Open, Show all and Discard; the
+    // bar shows "Unsaved text of <document's name> was kept", the whole message in its tooltip.
     void offer(const recovery::Copy& copy);
     // A notice with a Close button alone.
     void tell(const QString& notice);
@@ -27,8 +28,8 @@ signals:
     void discardChosen();
 
 private:
-    // Shows the bar with `message` and the buttons for it.
-    void showWith(const QString& message, bool offering);
+    // Shows the bar with `message`, or `brief` in its place, and the buttons for it.
+    void showWith(const QString& message, const QString& brief, bool offering);
 
     QPushButton* m_open;
     QPushButton* m_showAll;

@@ -221,12 +221,15 @@ TEST_F(TextRecoveryTest, TheBarAtStartOpensKeptTextOnlyWhenAsked) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar()->isVisible(); }));
     EXPECT_TRUE(barText().startsWith(QStringLiteral("Unsaved text from ")));
     EXPECT_TRUE(barText().endsWith(QStringLiteral(" of untitled was kept")));
-    // One row in a narrow window: the message is shortened, whole in its tooltip.
+    // One row in a narrow window: the bar names the document alone, the whole message is in
+    // its tooltip.
     form->resize(536, 400);
     QTRY_COMPARE(bar()->width(), bar()->parentWidget()->contentsRect().width());
     const int row = barButton(QStringLiteral("Open"))->sizeHint().height();
     EXPECT_LE(bar()->height(), row + 2 * bar()->frameWidth() + 6);
-    EXPECT_EQ(bar()->findChild<QLabel*>()->toolTip(), barText());
+    const QLabel* shown = bar()->findChild<QLabel*>();
+    EXPECT_EQ(shown->text(), QStringLiteral("Unsaved text of untitled was kept"));
+    EXPECT_EQ(shown->toolTip(), barText());
     EXPECT_EQ(memo->documentText(), ""); // nothing restored unasked
     QTest::mouseClick(barButton(QStringLiteral("Open")), Qt::LeftButton);
     EXPECT_EQ(memo->documentText(), "<p>left behind</p>");
