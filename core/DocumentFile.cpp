@@ -30,6 +30,12 @@ bool isLoneBreak(const char* begin, const char* end, const char* at) {
     return false;
 }
 
+// The size of the file at `fd` now, which is at least `known`.
+qint64 sizeNow(int fd, qint64 known) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 ? qMax<qint64>(status.st_size, known) : known;
+}
+
 // Reads a regular file from its start to its end, `expectedSize` bytes unless it changes
 // meanwhile; a file that grows past `capacity` is refused as soon as it does.
 QByteArray readAll(int fd, qint64 expectedSize, const QByteArray& path, qint64 capacity) {
@@ -38,14 +44,14 @@ QByteArray readAll(int fd, qint64 expectedSize, const QByteArray& path, qint64 c
     qint64 filled = 0;
     for (;;) {
         if (filled > capacity)
-            throw textExceedsCapacity();
+            throw textExceedsCapacity(sizeNow(fd, filled), capacity);
         if (filled == bytes.size())
             bytes.resize(qMin(filled * 2, capacity + 1));
         const ssize_t count = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
-            throw EFOpenError(path);
+            throw EFOpenError(path, systemReason(errno));
         if (count == 0)
             break;
         filled += count;
@@ -54,10 +60,19 @@ QByteArray readAll(int fd, qint64 expectedSize, const QByteArray& path, qint64 c
     return bytes;
 }
 
-// A regular file that may not be written. Root passes every permission test, so a file that
-// carries no write permission bit at all counts as read-only too.
-bool isReadOnly(const QByteArray& path, const struct stat& status) {
-    return ::access(path.constData(), W_OK) != 0 || (status.st_mode & 0222) == 0;
+// Why a regular file may not be written, or nothing when it may. Root passes every permission
+// test, so a file that carries no write permission bit at all counts as read-only too.
+QByteArray whyReadOnly(const QByteArray& path, const struct stat& status) {
+    if (::access(path.constData(), W_OK) != 0)
+        return systemReason(errno);
+    if ((status.st_mode & 0222) == 0)
+        return systemReason(EACCES);
+    return {};
+}
+
+// Why a file that is not a regular file cannot be read as the document.
+QByteArray whyNotReadable(const struct stat& status) {
+    return S_ISDIR(status.st_mode) ? systemReason(EISDIR) : QByteArray(kNotARegularFile);
 }
 
 // Writes a device or a pipe where it is: such a file cannot be replaced by renaming another
@@ -65,9 +80,9 @@ bool isReadOnly(const QByteArray& path, const struct stat& status) {
 void writeDevice(const QByteArray& path, const QByteArray& target, QByteArrayView text) {
     const Descriptor file(::open(target.constData(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC));
     if (!file.isOpen())
-        throw EFCreateError(path);
+        throw EFCreateError(path, systemReason(errno));
     ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
-    writeAll(file.get(), text);
+    writeAll(file.get(), text, target);
 }
 
 // Creates the file, which did not exist: the kernel gives it the permissions that the umask or
@@ -78,11 +93,11 @@ void createFile(const QByteArray& path, const QByteArray& target, QByteArrayView
     const Descriptor file(
         ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!file.isOpen())
-        throw EFCreateError(path);
+        throw EFCreateError(path, systemReason(errno));
     try {
-        writeAll(file.get(), text);
+        writeAll(file.get(), text, target);
         if (::fsync(file.get()) != 0)
-            throw EWriteError();
+            throw EWriteError(target, systemReason(errno));
         syncFolder(folderOf(target));
     } catch (...) {
         ::unlink(target.constData());
@@ -95,7 +110,7 @@ void createFile(const QByteArray& path, const QByteArray& target, QByteArrayView
 void overwriteFile(const QByteArray& path, const QByteArray& target, QByteArrayView text) {
     const Descriptor file(::open(target.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
     if (!file.isOpen())
-        throw EFCreateError(path);
+        throw EFCreateError(path, systemReason(errno));
     overwriteKeepingOldContent(target, file.get(), text);
 }
 
@@ -127,9 +142,9 @@ bool replaceFile(const QByteArray& path, const QByteArray& target, const struct 
     bool renamed = false;
     try {
         if (copyFileIdentity(target, existing, file.get())) {
-            writeAll(file.get(), text);
+            writeAll(file.get(), text, target);
             if (::fsync(file.get()) != 0)
-                throw EWriteError();
+                throw EWriteError(target, systemReason(errno));
             if (lastLook && !lastLook()) {
                 discardTemporary();
                 return false;
@@ -181,10 +196,12 @@ FileContent readFileContent(const QByteArray& path, qint64 capacity) {
     // before a byte is read. A socket cannot be opened at all.
     const Descriptor file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
-    if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        throw EFOpenError(path);
+    if (!file.isOpen() || ::fstat(file.get(), &status) != 0)
+        throw EFOpenError(path, systemReason(errno));
+    if (!S_ISREG(status.st_mode))
+        throw EFOpenError(path, whyNotReadable(status));
     if (status.st_size > capacity)
-        throw textExceedsCapacity();
+        throw textExceedsCapacity(status.st_size, capacity);
     FileContent content{readAll(file.get(), status.st_size, path, capacity), {}};
     // The size read, should the file have changed while it was read.
     status.st_size = content.bytes.size();
@@ -195,7 +212,7 @@ FileContent readFileContent(const QByteArray& path, qint64 capacity) {
 QByteArray readDocumentFile(const QByteArray& path, qint64 capacity) {
     QByteArray text = normaliseLineBreaks(readFileContent(path, capacity).bytes);
     if (text.size() > capacity)
-        throw textExceedsCapacity();
+        throw textExceedsCapacity(text.size(), capacity);
     return text;
 }
 
@@ -210,11 +227,14 @@ bool writeDocumentFile(const QByteArray& path, QByteArrayView text,
     struct stat status {};
     if (::stat(target.constData(), &status) != 0) {
         if (errno != ENOENT)
-            throw EFCreateError(path);
+            throw EFCreateError(path, systemReason(errno));
         createFile(path, target, text);
-    } else if (S_ISDIR(status.st_mode) || (S_ISREG(status.st_mode) && isReadOnly(target, status))) {
-        throw EFCreateError(path);
+    } else if (S_ISDIR(status.st_mode)) {
+        throw EFCreateError(path, systemReason(EISDIR));
     } else if (S_ISREG(status.st_mode)) {
+        const QByteArray readOnly = whyReadOnly(target, status);
+        if (!readOnly.isEmpty())
+            throw EFCreateError(path, readOnly);
         return replaceFile(path, target, status, text, lastLook);
     } else {
         writeDevice(path, target, text);

@@ -17,8 +17,9 @@ QByteArray normaliseLineBreaks(const QByteArray& bytes);
 
 // Reads the regular file at `path` (links followed) whole and normalises its line breaks.
 // Anything else (a folder, a pipe, a socket, a device) and a file that cannot be opened or read
-// throw EFOpenError without a byte read; a file or text longer than `capacity` bytes throws
-// EInvalidOperation, a file found too long by its size before anything is read.
+// throw EFOpenError, with the system's reason, without a byte read; a file or text longer than
+// `capacity` bytes throws EInvalidOperation, a file found too long by its size before anything
+// is read.
 QByteArray readDocumentFile(const QByteArray& path, qint64 capacity);
 
 // A file's whole content as it is on disk, and the record of the file it was read from.
@@ -41,7 +42,8 @@ bool pathExists(const QByteArray& path);
 // returns, so that a save survives a power cut. A failed write leaves a regular file's old
 // content whole. A device or a pipe is written in place. A file that may not be written, a
 // folder, or a file that cannot be created throws EFCreateError; a write that stops short, or
-// a sync the disk fails, throws EWriteError.
+// a sync the disk fails, throws EWriteError naming the file written (the one a link names).
+// Each carries the system's reason.
 //
 // `lastLook`, when given, runs right before a regular file is replaced (once the new content is
 // on disk beside it) or written in place: when it says no, nothing is replaced and this returns

@@ -4,6 +4,17 @@
 #include "Failures.h"
 
 #include <new>
+#include <sys/stat.h>
+
+namespace {
+
+// The size of the file at `path`, links followed; -1 when it cannot be known.
+qint64 fileSize(const QByteArray& path) {
+    struct stat status {};
+    return ::stat(path.constData(), &status) == 0 ? status.st_size : -1;
+}
+
+} // namespace
 
 DocumentSession::DocumentSession(DocumentEditor& editor, DocumentWindow& window,
                                  ScratchFile scratch)
@@ -17,7 +28,7 @@ void DocumentSession::readIntoEditor(const QByteArray& path) {
             m_editor.replaceText(text);
     } catch (const std::bad_alloc&) {
         // Memory ran out before the editor's capacity did: the text is too large all the same.
-        throw textExceedsCapacity();
+        throw textExceedsMemory(fileSize(path));
     }
 }
 
@@ -26,7 +37,7 @@ void DocumentSession::loadOwnFile(const QByteArray& path) {
         const FileContent content = readFileContent(path, m_editor.capacity());
         DecodedDocument document = decodeDocument(content.bytes);
         if (document.text.size() > m_editor.capacity())
-            throw textExceedsCapacity();
+            throw textExceedsCapacity(document.text.size(), m_editor.capacity());
         if (m_editor.documentText() != document.text)
             m_editor.replaceText(document.text);
         m_record = content.record;
@@ -38,7 +49,7 @@ void DocumentSession::loadOwnFile(const QByteArray& path) {
         m_notTextKind = std::move(document.notTextKind);
         m_mayWriteNotText = false;
     } catch (const std::bad_alloc&) {
-        throw textExceedsCapacity();
+        throw textExceedsMemory(fileSize(path));
     }
     m_window.showNotTextNotice(path, m_notTextKind);
 }

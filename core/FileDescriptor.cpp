@@ -21,15 +21,16 @@ Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
     return *this;
 }
 
-void writeAll(int fd, QByteArrayView text) {
+void writeAll(int fd, QByteArrayView text, const QByteArray& path) {
     const char* next = text.data();
     qint64 left = text.size();
     while (left > 0) {
         const ssize_t count = ::write(fd, next, size_t(left));
         if (count < 0 && errno == EINTR)
             continue;
+        // A write that takes no byte without an error has no room for one.
         if (count <= 0)
-            throw EWriteError();
+            throw EWriteError(path, systemReason(count < 0 ? errno : ENOSPC));
         next += count;
         left -= count;
     }
@@ -48,7 +49,7 @@ void syncFolder(const QByteArray& folder) {
         return;
     // EINVAL and EROFS: a file system that keeps no folder to sync, or a read-only one.
     if (::fsync(opened.get()) != 0 && errno != EINVAL && errno != EROFS)
-        throw EWriteError();
+        throw EWriteError(folder, systemReason(errno));
 }
 
 namespace {
@@ -68,5 +69,5 @@ QByteArray linkTarget(const QByteArray& path) {
         const QByteArray next = target.left(size);
         current = next.startsWith('/') ? next : folderOf(current) + '/' + next;
     }
-    throw EFCreateError(path);
+    throw EFCreateError(path, systemReason(ELOOP));
 }

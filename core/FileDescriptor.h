@@ -31,8 +31,8 @@ private:
 };
 
 // Writes the whole of `text` at the descriptor's offset; a write that stops short (a full disk,
-// a file size limit, an I/O error) throws EWriteError.
-void writeAll(int fd, QByteArrayView text);
+// a file size limit, an I/O error) throws EWriteError naming the file as `path`.
+void writeAll(int fd, QByteArrayView text, const QByteArray& path);
 
 // The folder that holds the file at `path`: "." for a bare name, "/" for a name in the root.
 QByteArray folderOf(const QByteArray& path);
@@ -46,7 +46,7 @@ QByteArray linkTarget(const QByteArray& path);
 // Makes the names in the folder at `folder` (a file created, renamed into it or removed from it)
 // last through a power cut, as syncing a file does its content. A folder that cannot be opened,
 // or a file system that cannot sync a folder, is left as it is; an error of the disk throws
-// EWriteError.
+// EWriteError naming the folder.
 void syncFolder(const QByteArray& folder);
 
 // Whether two status records describe the same file.

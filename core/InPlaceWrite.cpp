@@ -32,12 +32,12 @@ bool copyContent(int from, int to, qint64 size) {
     return true;
 }
 
-void writeContent(int fd, QByteArrayView text) {
+void writeContent(int fd, QByteArrayView text, const QByteArray& path) {
     if (::lseek(fd, 0, SEEK_SET) != 0)
-        throw EWriteError();
-    writeAll(fd, text);
+        throw EWriteError(path, systemReason(errno));
+    writeAll(fd, text, path);
     if (::ftruncate(fd, text.size()) != 0 || ::fsync(fd) != 0)
-        throw EWriteError();
+        throw EWriteError(path, systemReason(errno));
 }
 
 bool putBack(int backup, int fd, qint64 size) {
@@ -50,12 +50,15 @@ bool putBack(int backup, int fd, qint64 size) {
 class Backup {
 public:
     // The copy of the first `size` bytes of `fd`, the file at `path`: beside it, else in the
-    // state folder. EWriteError when neither can hold it.
+    // state folder. EWriteError, with the reason the state folder gave, when neither can hold
+    // it.
     Backup(const QByteArray& path, int fd, qint64 size) {
         const QByteArray name = path.mid(path.lastIndexOf('/') + 1).left(kMostNameBytes);
-        if (!make(folderOf(path) + "/." + name, fd, size) &&
-            !make(stateFolder() + '/' + name, fd, size))
-            throw EWriteError();
+        if (make(folderOf(path) + "/." + name, fd, size).isEmpty())
+            return;
+        const QByteArray reason = make(stateFolder() + '/' + name, fd, size);
+        if (!reason.isEmpty())
+            throw EWriteError(path, reason);
     }
 
     int fd() const { return m_file.get(); }
@@ -70,23 +73,24 @@ private:
         return folder;
     }
 
-    // Makes the copy at `stem` followed by a unique ending; false when it cannot.
-    bool make(const QByteArray& stem, int fd, qint64 size) {
+    // Makes the copy at `stem` followed by a unique ending; the system's reason when it
+    // cannot, else nothing.
+    QByteArray make(const QByteArray& stem, int fd, qint64 size) {
         QByteArray path = stem + ".pagequill-backup-XXXXXX";
         Descriptor file(::mkostemp(path.data(), O_CLOEXEC));
         if (!file.isOpen())
-            return false;
+            return systemReason(errno);
         try {
             if (!copyContent(fd, file.get(), size) || ::fsync(file.get()) != 0)
-                throw EWriteError();
+                throw EWriteError(path, systemReason(errno));
             syncFolder(folderOf(path));
-        } catch (const EWriteError&) {
+        } catch (const EWriteError& failure) {
             ::unlink(path.constData());
-            return false;
+            return failure.reason();
         }
         m_path = path;
         m_file = std::move(file);
-        return true;
+        return {};
     }
 
     QByteArray m_path;
@@ -107,14 +111,16 @@ QByteArray backupStateFolder() {
 void overwriteKeepingOldContent(const QByteArray& path, int fd, QByteArrayView text,
                                 const InPlaceSteps& steps) {
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        throw EWriteError();
+    if (::fstat(fd, &status) != 0)
+        throw EWriteError(path, systemReason(errno));
+    if (!S_ISREG(status.st_mode))
+        throw EWriteError(path, kNotARegularFile);
     const Backup backup(path, fd, status.st_size);
     try {
-        steps.writeContent(fd, text);
+        steps.writeContent(fd, text, path);
     } catch (...) {
         if (!steps.putBack(backup.fd(), fd, status.st_size))
-            throw EWriteError(backup.path());
+            throw EWriteError(path, backup.path(), currentFailureReason());
         backup.remove();
         throw;
     }

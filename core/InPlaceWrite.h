@@ -6,9 +6,9 @@
 // The steps of an in-place write that follow the backup of the old content, apart so that tests
 // can make either fail.
 struct InPlaceSteps {
-    // Writes `text` as the whole content of the file at `fd` and syncs it; EWriteError when it
-    // cannot.
-    void (*writeContent)(int fd, QByteArrayView text);
+    // Writes `text` as the whole content of the file at `fd`, the file at `path`, and syncs it;
+    // EWriteError when it cannot.
+    void (*writeContent)(int fd, QByteArrayView text, const QByteArray& path);
     // Copies the first `size` bytes of `backup` back as the whole content of `fd` and syncs it;
     // false when it cannot.
     bool (*putBack)(int backup, int fd, qint64 size);
@@ -25,7 +25,7 @@ extern const InPlaceSteps kInPlaceSteps;
 // disk, so that a crash or a power cut meanwhile leaves it to be found. A backup that cannot be
 // made throws EWriteError before the file is changed. A write that fails puts the old content
 // back, removes the backup and throws EWriteError; when the old content cannot be put back, the
-// backup is kept and the EWriteError names it.
+// backup is kept and the EWriteError names it beside the reason of the failed write.
 void overwriteKeepingOldContent(const QByteArray& path, int fd, QByteArrayView text,
                                 const InPlaceSteps& steps = kInPlaceSteps);
 

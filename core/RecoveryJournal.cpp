@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,24 +30,25 @@ QByteArray newCopyName() {
            QByteArray::number(::getpid()) + '-' + QByteArray::number(++copies) + ".recovery";
 }
 
-QByteArray readAll(int fd) {
+// The whole of the copy open at `fd`, the file at `path`.
+QByteArray readAll(int fd, const QByteArray& path) {
     QByteArray bytes;
     char buffer[65536];
     if (::lseek(fd, 0, SEEK_SET) != 0)
-        throw EWriteError();
+        throw EWriteError(path, systemReason(errno));
     for (ssize_t count; (count = ::read(fd, buffer, sizeof buffer)) != 0;) {
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
-            throw EWriteError();
+            throw EWriteError(path, systemReason(errno));
         bytes.append(buffer, count);
     }
     return bytes;
 }
 
-void syncFile(int fd) {
+void syncFile(int fd, const QByteArray& path) {
     if (::fsync(fd) != 0)
-        throw EWriteError();
+        throw EWriteError(path, systemReason(errno));
 }
 
 } // namespace
@@ -124,8 +124,8 @@ void RecoveryJournal::run() {
                 if (m_held.isOpen() &&
                     (m_edits > kMostEdits || m_fileSize > 2 * m_textSize + kRoomForEdits))
                     compact();
-            } catch (const EWriteError&) {
-                fail(std::strerror(errno));
+            } catch (const EWriteError& failure) {
+                fail(failure.reason());
             }
         }
         {
@@ -176,37 +176,33 @@ void RecoveryJournal::append(QByteArray& appended) {
     if (appended.isEmpty())
         return;
     if (::lseek(m_held.get(), 0, SEEK_END) < 0)
-        throw EWriteError();
-    writeAll(m_held.get(), appended);
-    syncFile(m_held.get());
+        throw EWriteError(m_file, systemReason(errno));
+    writeAll(m_held.get(), appended, m_file);
+    syncFile(m_held.get(), m_file);
     m_fileSize += appended.size();
     appended.clear();
 }
 
 void RecoveryJournal::rewrite(const QByteArray& text) {
-    if (!recovery::makeFolder(m_folder)) {
-        errno = EACCES;
-        throw EWriteError();
-    }
+    if (!recovery::makeFolder(m_folder))
+        throw EWriteError(m_folder, systemReason(EACCES));
     const QByteArray file = m_held.isOpen() ? m_file : m_folder + '/' + newCopyName();
     const QByteArray written = file + ".new";
     Descriptor fd(
         ::open(written.constData(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd.isOpen() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
-        throw EWriteError();
+        throw EWriteError(written, systemReason(errno));
     try {
         QByteArray bytes = recovery::kMagic.toByteArray() + recovery::pathRecord(m_path);
-        writeAll(fd.get(), bytes);
-        writeAll(fd.get(), recovery::textRecordHead(text));
-        writeAll(fd.get(), text);
-        writeAll(fd.get(), recovery::fileRecord(m_base));
-        syncFile(fd.get());
+        writeAll(fd.get(), bytes, written);
+        writeAll(fd.get(), recovery::textRecordHead(text), written);
+        writeAll(fd.get(), text, written);
+        writeAll(fd.get(), recovery::fileRecord(m_base), written);
+        syncFile(fd.get(), written);
         if (::rename(written.constData(), file.constData()) != 0)
-            throw EWriteError();
+            throw EWriteError(file, systemReason(errno));
     } catch (const EWriteError&) {
-        const int error = errno;
         ::unlink(written.constData());
-        errno = error;
         throw;
     }
     syncFolder(m_folder);
@@ -219,7 +215,7 @@ void RecoveryJournal::rewrite(const QByteArray& text) {
 }
 
 void RecoveryJournal::compact() {
-    const recovery::Content content = recovery::read(readAll(m_held.get()));
+    const recovery::Content content = recovery::read(readAll(m_held.get(), m_file));
     if (content.state == recovery::Content::State::Whole)
         rewrite(content.text);
 }
@@ -227,7 +223,7 @@ void RecoveryJournal::compact() {
 void RecoveryJournal::seal(const QByteArray& command) {
     if (!m_held.isOpen())
         return;
-    const recovery::Content content = recovery::read(readAll(m_held.get()));
+    const recovery::Content content = recovery::read(readAll(m_held.get(), m_file));
     const bool keep = !recovery::holdsNothingUnsaved(content);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (keep) {

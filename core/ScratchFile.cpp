@@ -45,10 +45,23 @@ bool isRunning(pid_t process) {
     return ::kill(process, 0) == 0 || errno == EPERM;
 }
 
-// A folder, open at `fd`, that belongs to the user.
-bool isOwnFolder(int fd) {
+// Why the folder at `name` in the folder `at` cannot be made the user's private folder, open at
+// `fd`: made when missing, opened without following a link, the user's own, and kept from
+// everyone else. Nothing when it can.
+QByteArray whyNotOwnFolder(int at, const char* name, Descriptor& fd) {
+    const int makeError = ::mkdirat(at, name, 0700) == 0 ? 0 : errno;
+    fd = Descriptor(::openat(at, name, kOpenFolder));
+    // A folder that could not be made is missing for the reason it could not be made.
+    if (!fd.isOpen())
+        return systemReason(errno == ENOENT && makeError != 0 ? makeError : errno);
     struct stat status {};
-    return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid();
+    if (::fstat(fd.get(), &status) != 0)
+        return systemReason(errno);
+    if (status.st_uid != ::geteuid())
+        return "The folder belongs to another user";
+    if (::fchmod(fd.get(), 0700) != 0)
+        return systemReason(errno);
+    return {};
 }
 
 // Clears away the folders, in the private folder open at `privateFolder`, of owners whose
@@ -111,7 +124,7 @@ public:
         if (!m_held.isOpen())
             claim();
         if (!isInPlace())
-            throw EFCreateError(m_scratchPath);
+            throw EFCreateError(m_scratchPath, "Its folder was moved while it was being made");
         return m_held.get();
     }
 
@@ -131,17 +144,17 @@ private:
     // Makes the folder private to the user inside the private folder, which only the user may
     // have made, and takes its lock.
     void claim() {
-        ::mkdir(m_privateFolder.constData(), 0700);
-        const Descriptor privateFolder(::open(m_privateFolder.constData(), kOpenFolder));
-        if (!privateFolder.isOpen() || !isOwnFolder(privateFolder.get()) ||
-            ::fchmod(privateFolder.get(), 0700) != 0)
-            throw EFCreateError(m_scratchPath);
+        Descriptor privateFolder;
+        QByteArray reason = whyNotOwnFolder(AT_FDCWD, m_privateFolder.constData(), privateFolder);
+        if (!reason.isEmpty())
+            throw EFCreateError(m_scratchPath, reason);
         removeAbandonedFolders(privateFolder.get());
-        ::mkdirat(privateFolder.get(), m_name.constData(), 0700);
-        Descriptor folder(::openat(privateFolder.get(), m_name.constData(), kOpenFolder));
-        if (!folder.isOpen() || !isOwnFolder(folder.get()) ||
-            ::flock(folder.get(), LOCK_EX | LOCK_NB) != 0 || ::fchmod(folder.get(), 0700) != 0)
-            throw EFCreateError(m_scratchPath);
+        Descriptor folder;
+        reason = whyNotOwnFolder(privateFolder.get(), m_name.constData(), folder);
+        if (reason.isEmpty() && ::flock(folder.get(), LOCK_EX | LOCK_NB) != 0)
+            reason = systemReason(errno);
+        if (!reason.isEmpty())
+            throw EFCreateError(m_scratchPath, reason);
         m_held = std::move(folder);
     }
 
@@ -177,9 +190,11 @@ void ScratchFile::write(QByteArrayView text) const {
         ::openat(m_folder->held(), kScratchName,
                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     struct stat status {};
-    if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        throw EFCreateError(path());
-    writeAll(file.get(), text);
+    if (!file.isOpen() || ::fstat(file.get(), &status) != 0)
+        throw EFCreateError(path(), systemReason(errno));
+    if (!S_ISREG(status.st_mode))
+        throw EFCreateError(path(), kNotARegularFile);
+    writeAll(file.get(), text, path());
 }
 
 void ScratchFile::remove() const {

@@ -6,9 +6,9 @@
 
 const char* const kProgramTitle = "Pagequill 0.1";
 
-void showFailureReport(const QByteArray& message) {
+void showFailureReport(const Failure& failure) {
     QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kProgramTitle),
-                    QString::fromLocal8Bit(reportText(message)), QMessageBox::Ok);
+                    QString::fromLocal8Bit(reportText(failure)), QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
@@ -18,11 +18,11 @@ void reportCurrentException() {
         throw;
     } catch (const EAbort&) {
     } catch (const Failure& failure) {
-        showFailureReport(failure.message());
+        showFailureReport(failure);
     } catch (const std::exception& failure) {
-        showFailureReport(failure.what());
+        showFailureReport(Failure(failure.what()));
     } catch (...) {
-        showFailureReport(QByteArray());
+        showFailureReport(Failure(QByteArray()));
     }
 }
 

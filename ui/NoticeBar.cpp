@@ -1,5 +1,6 @@
 #include "NoticeBar.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -18,11 +19,12 @@ NoticeBar::NoticeBar(const QString& objectName, QWidget* parent)
     m_message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_layout->setContentsMargins(6, 3, 6, 3);
     m_layout->addWidget(m_message, 1);
+    m_message->installEventFilter(this);
     hide();
 }
 
-void NoticeBar::addButton(const QString& text, const QString& objectName,
-                          std::function<void()> action) {
+QPushButton* NoticeBar::addButton(const QString& text, const QString& objectName,
+                                  std::function<void()> action) {
     auto* button = new QPushButton(text, this);
     button->setObjectName(objectName);
     connect(button, &QPushButton::clicked, this, [this, action = std::move(action)] {
@@ -30,10 +32,12 @@ void NoticeBar::addButton(const QString& text, const QString& objectName,
         action();
     });
     m_layout->addWidget(button);
+    return button;
 }
 
-void NoticeBar::showMessage(const QString& message) {
+void NoticeBar::showMessage(const QString& message, const QString& brief) {
     m_fullMessage = message;
+    m_shown = brief.isEmpty() ? message : brief;
     m_message->setToolTip(message);
     show();
     fitMessage();
@@ -43,13 +47,14 @@ QString NoticeBar::message() const {
     return m_fullMessage;
 }
 
-void NoticeBar::resizeEvent(QResizeEvent* event) {
-    QFrame::resizeEvent(event);
-    // The layout has placed the message by now.
-    fitMessage();
+bool NoticeBar::eventFilter(QObject* watched, QEvent* event) {
+    // The message's room changes with the bar's width and with the buttons shown beside it.
+    if (watched == m_message && event->type() == QEvent::Resize)
+        fitMessage();
+    return QFrame::eventFilter(watched, event);
 }
 
 void NoticeBar::fitMessage() {
     m_message->setText(
-        m_message->fontMetrics().elidedText(m_fullMessage, Qt::ElideMiddle, m_message->width()));
+        m_message->fontMetrics().elidedText(m_shown, Qt::ElideMiddle, m_message->width()));
 }

@@ -3,21 +3,12 @@
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton* barButton(const QString& text, QWidget& bar) {
-    auto* button = new QPushButton(text, &bar);
-    button->setFocusPolicy(Qt::NoFocus);
-    bar.layout()->addWidget(button);
-    return button;
-}
 
 QString fileName(const QByteArray& file) {
     return QFile::decodeName(file.mid(file.lastIndexOf('/') + 1));
@@ -35,50 +26,35 @@ QString copyDocument(const recovery::Copy& copy) {
                                        : QFile::decodeName(copy.content.path);
 }
 
-RecoveryBar::RecoveryBar(QWidget* parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("RecoveryBar"));
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 2, 2, 2);
-    m_text = new QLabel(this);
-    m_text->setWordWrap(true);
-    layout->addWidget(m_text, 1);
-    m_open = barButton(QStringLiteral("Open"), *this);
-    m_showAll = barButton(QStringLiteral("Show all"), *this);
-    m_discard = barButton(QStringLiteral("Discard"), *this);
-    m_close = barButton(QStringLiteral("Close"), *this);
-    connect(m_open, &QPushButton::clicked, this, [this] {
-        hide();
-        emit openChosen();
-    });
-    connect(m_showAll, &QPushButton::clicked, this, [this] {
-        hide();
-        emit showAllChosen();
-    });
-    connect(m_discard, &QPushButton::clicked, this, [this] {
-        hide();
-        emit discardChosen();
-    });
-    connect(m_close, &QPushButton::clicked, this, &QWidget::hide);
-    hide();
+RecoveryBar::RecoveryBar(QWidget* parent) : NoticeBar(QStringLiteral("RecoveryBar"), parent) {
+    m_open =
+        addButton(QStringLiteral("Open"), QStringLiteral("open"), [this] { emit openChosen(); });
+    m_showAll = addButton(QStringLiteral("Show all"), QStringLiteral("showAll"),
+                          [this] { emit showAllChosen(); });
+    m_discard = addButton(QStringLiteral("Discard"), QStringLiteral("discard"),
+                          [this] { emit discardChosen(); });
+    m_close = addButton(QStringLiteral("Close"), QStringLiteral("close"), [] {});
+    for (QPushButton* button : {m_open, m_showAll, m_discard, m_close})
+        button->setFocusPolicy(Qt::NoFocus);
 }
 
 void RecoveryBar::offer(const recovery::Copy& copy) {
-    m_text->setText(QStringLiteral("Unsaved text from %1 of %2 was kept")
-                        .arg(copyTime(copy), copyDocument(copy)));
-    for (QPushButton* button : {m_open, m_showAll, m_discard})
-        button->show();
-    m_close->hide();
-    show();
+    const QString name =
+        copy.content.path.isEmpty() ? copyDocument(copy) : fileName(copy.content.path);
+    showWith(QStringLiteral("Unsaved text from %1 of %2 was kept")
+                 .arg(copyTime(copy), copyDocument(copy)),
+             QStringLiteral("Unsaved text of %1 was kept").arg(name), true);
 }
 
 void RecoveryBar::tell(const QString& notice) {
-    m_text->setText(notice);
+    showWith(notice, {}, false);
+}
+
+void RecoveryBar::showWith(const QString& message, const QString& brief, bool offering) {
     for (QPushButton* button : {m_open, m_showAll, m_discard})
-        button->hide();
-    m_close->show();
-    show();
+        button->setVisible(offering);
+    m_close->setVisible(!offering);
+    showMessage(message, brief);
 }
 
 RecoverTextDialog::RecoverTextDialog(const QList<recovery::Copy>& copies, QWidget* parent)

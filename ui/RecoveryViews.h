@@ -1,23 +1,23 @@
 #pragma once
 
+#include "NoticeBar.h"
 #include "RecoveryFolder.h"
 
 #include <QDialog>
-#include <QFrame>
 
-class QLabel;
 class QPushButton;
 class QTreeWidget;
 
 // The bar below the pages that offers kept text back, or tells why text is not
 // being kept. It never takes the keyboard from the editor.
-class RecoveryBar : public QFrame {
+class RecoveryBar : public NoticeBar {
     Q_OBJECT
 
 public:
     explicit RecoveryBar(QWidget* parent = nullptr);
 
-    // "Unsaved text from <time> of <document> was kept", with Open, Show all and Discard.
+    // "Unsaved text from <time> of <document> was kept", with Open, Show all and Discard; the
+    // bar shows "Unsaved text of <document's name> was kept", the whole message in its tooltip.
     void offer(const recovery::Copy& copy);
     // A notice with a Close button alone.
     void tell(const QString& notice);
@@ -28,7 +28,9 @@ signals:
     void discardChosen();
 
 private:
-    QLabel* m_text;
+    // Shows the bar with `message`, or `brief` in its place, and the buttons for it.
+    void showWith(const QString& message, const QString& brief, bool offering);
+
     QPushButton* m_open;
     QPushButton* m_showAll;
     QPushButton* m_discard;

@@ -127,11 +127,28 @@ TEST_F(DocumentFile, PathsWithUnusualCharacters) {
     }
 }
 
-TEST_F(DocumentFile, ReadingWhatCannotBeOpenedFails) {
+// What cannot be read as the document, and the system's reason that the report gives on its
+// second line.
+TEST_F(DocumentFile, ReadingWhatCannotBeOpenedFailsAndSaysWhy) {
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
-    for (const QByteArray& path : {pathOf("missing.htm"), pathOf("sub"), pathOf("missing/a.htm")})
-        EXPECT_EQ(failureOf<EFOpenError>([&] { readDocumentFile(path, kLargeCapacity); }),
-                  "Cannot open file " + path)
+    putFile(pathOf("plain"), "plain");
+    ASSERT_EQ(::mkfifo(pathOf("fifo.htm").constData(), 0600), 0);
+    ASSERT_EQ(::symlink("loop.htm", pathOf("loop.htm").constData()), 0);
+    const ListeningSocket socket(pathOf("socket.htm"));
+    ASSERT_TRUE(socket.isBound());
+    const std::vector<std::pair<QByteArray, QByteArray>> cases = {
+        {pathOf("missing.htm"), "No such file or directory"},
+        {pathOf("missing/a.htm"), "No such file or directory"},
+        {pathOf("sub"), "Is a directory"},
+        {pathOf("plain/a.htm"), "Not a directory"},
+        {pathOf("loop.htm"), "Too many levels of symbolic links"},
+        {pathOf("fifo.htm"), "Not a regular file"},
+        {pathOf("socket.htm"), "No such device or address"},
+        {"/dev/null", "Not a regular file"},
+    };
+    for (const auto& [path, reason] : cases)
+        EXPECT_EQ(reportOf<EFOpenError>([&] { readDocumentFile(path, kLargeCapacity); }),
+                  "Cannot open file " + path + ".\n" + reason + '.')
             << path.constData();
 }
 
@@ -146,7 +163,7 @@ TEST_F(DocumentFile, ReadingAnUnreadableFileFails) {
                        [&] { readDocumentFile(path, kLargeCapacity); });
     if (failure == kCannotPrepare)
         GTEST_SKIP() << "this machine does not let root become another user";
-    EXPECT_EQ(failure, "Cannot open file " + path);
+    EXPECT_EQ(failure, "Cannot open file " + path + "\nPermission denied");
 }
 
 TEST_F(DocumentFile, TextBeyondCapacityIsRefused) {
@@ -154,11 +171,13 @@ TEST_F(DocumentFile, TextBeyondCapacityIsRefused) {
     putFile(pathOf("grows.htm"), "a\nb");
     EXPECT_EQ(readDocumentFile(pathOf("four.htm"), 4), "abcd");
     EXPECT_EQ(readDocumentFile(pathOf("grows.htm"), 4), "a\r\nb");
-    EXPECT_EQ(failureOf<EInvalidOperation>([&] { readDocumentFile(pathOf("four.htm"), 3); }),
-              "Text exceeds memo capacity");
+    EXPECT_EQ(reportOf<EInvalidOperation>([&] { readDocumentFile(pathOf("four.htm"), 3); }),
+              "Text exceeds memo capacity.\nThe text is 4 bytes; the editor holds at most 3 "
+              "bytes.");
     // Three bytes on disk, four once the break is normalised.
-    EXPECT_EQ(failureOf<EInvalidOperation>([&] { readDocumentFile(pathOf("grows.htm"), 3); }),
-              "Text exceeds memo capacity");
+    EXPECT_EQ(reportOf<EInvalidOperation>([&] { readDocumentFile(pathOf("grows.htm"), 3); }),
+              "Text exceeds memo capacity.\nThe text is 4 bytes; the editor holds at most 3 "
+              "bytes.");
 }
 
 // A FIFO with no writer or with a writer that never writes, a socket and endless devices: each
@@ -194,8 +213,9 @@ TEST_F(DocumentFile, FileLargerThanCapacityIsRefusedBeforeReading) {
     putFile(path, "");
     ASSERT_EQ(::truncate(path.constData(), qint64(3) << 30), 0);
     const Deadline deadline(20);
-    EXPECT_EQ(failureOf<EInvalidOperation>([&] { readDocumentFile(path, INT_MAX); }),
-              "Text exceeds memo capacity");
+    EXPECT_EQ(reportOf<EInvalidOperation>([&] { readDocumentFile(path, INT_MAX); }),
+              "Text exceeds memo capacity.\nThe text is 3,221,225,472 bytes; the editor holds at "
+              "most 2,147,483,647 bytes.");
 }
 
 TEST_F(DocumentFile, NewFileGetsTheUsualPermissions) {
@@ -219,9 +239,10 @@ TEST_F(DocumentFile, ReplacingKeepsPermissionsAndLinks) {
 
 struct RefusedWrite {
     const char* name;
-    QByteArray path; // relative to the test's folder
+    QByteArray path; // relative to the test's folder, which holds a folder "sub" and a file "plain"
     bool existing;   // whether a file with `mode` is there before
     mode_t mode;
+    QByteArray reason; // the system's reason, the report's second line
 };
 
 void PrintTo(const RefusedWrite& c, std::ostream* os) {
@@ -231,42 +252,46 @@ void PrintTo(const RefusedWrite& c, std::ostream* os) {
 class RefusedWrites : public DocumentFile, public testing::WithParamInterface<RefusedWrite> {};
 
 // A file that may not be written, a folder, or a place where no file can be made: the write is
-// refused before anything changes.
+// refused before anything changes, and the report says why. Root may write any file, so a file
+// that carries no write permission is refused as the system refuses it to other users.
 TEST_P(RefusedWrites, CannotCreateAndNothingChanges) {
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    putFile(pathOf("plain"), "plain");
     const QByteArray path = pathOf(GetParam().path);
     if (GetParam().existing) {
         putFile(path, "precious");
         ASSERT_EQ(::chmod(path.constData(), GetParam().mode), 0);
     }
-    EXPECT_EQ(failureOf<EFCreateError>([&] { writeDocumentFile(path, "replacement"); }),
-              "Cannot create file " + path);
+    EXPECT_EQ(reportOf<EFCreateError>([&] { writeDocumentFile(path, "replacement"); }),
+              "Cannot create file " + path + ".\n" + GetParam().reason + '.');
     if (GetParam().existing) {
         EXPECT_EQ(fileBytes(path), "precious");
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(),
-              GetParam().existing ? 1 : 0);
+              GetParam().existing ? 2 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedWrites,
-    testing::Values(RefusedWrite{"ReadOnlyFile", "read-only.htm", true, 0444},
-                    RefusedWrite{"NoPermissionAtAll", "locked.htm", true, 0000},
-                    RefusedWrite{"Folder", "sub", false, 0},
-                    RefusedWrite{"MissingFolder", "missing/new.htm", false, 0}),
+    testing::Values(
+        RefusedWrite{"ReadOnlyFile", "read-only.htm", true, 0444, "Permission denied"},
+        RefusedWrite{"NoPermissionAtAll", "locked.htm", true, 0000, "Permission denied"},
+        RefusedWrite{"Folder", "sub", false, 0, "Is a directory"},
+        RefusedWrite{"MissingFolder", "missing/new.htm", false, 0, "No such file or directory"},
+        RefusedWrite{"UnderARegularFile", "plain/new.htm", false, 0, "Not a directory"}),
     [](const testing::TestParamInfo<RefusedWrite>& info) { return info.param.name; });
 
 TEST_F(DocumentFile, FullDeviceIsWrittenInPlaceAndReportsTheShortWrite) {
-    EXPECT_EQ(failureOf<EWriteError>([] { writeDocumentFile("/dev/full", "text"); }),
-              "Stream write error");
+    EXPECT_EQ(reportOf<EWriteError>([] { writeDocumentFile("/dev/full", "text"); }),
+              "Stream write error in /dev/full.\nNo space left on device.");
     EXPECT_TRUE(S_ISCHR(modeOf("/dev/full")));
 }
 
 TEST_F(DocumentFile, PipeWithoutReaderIsNotReplaced) {
     const QByteArray path = pathOf("pipe.htm");
     ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
-    EXPECT_EQ(failureOf<EFCreateError>([&] { writeDocumentFile(path, "text"); }),
-              "Cannot create file " + path);
+    EXPECT_EQ(reportOf<EFCreateError>([&] { writeDocumentFile(path, "text"); }),
+              "Cannot create file " + path + ".\nNo such device or address.");
     EXPECT_TRUE(S_ISFIFO(modeOf(path)));
 }
 
@@ -276,8 +301,8 @@ TEST_F(DocumentFile, ShortWriteLeavesTheReplacedFileWhole) {
     {
         const FileSizeLimit limit(1024);
         EXPECT_EQ(
-            failureOf<EWriteError>([&] { writeDocumentFile(path, QByteArray(100 * 1024, 'x')); }),
-            "Stream write error");
+            reportOf<EWriteError>([&] { writeDocumentFile(path, QByteArray(100 * 1024, 'x')); }),
+            "Stream write error in " + path + ".\nFile too large.");
     }
     EXPECT_EQ(fileBytes(path), "the document as last saved");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
@@ -439,8 +464,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DocumentFile, LoopOfLinksIsRefused) {
     ASSERT_EQ(::symlink("b.htm", pathOf("a.htm").constData()), 0);
     ASSERT_EQ(::symlink("a.htm", pathOf("b.htm").constData()), 0);
-    EXPECT_EQ(failureOf<EFCreateError>([&] { writeDocumentFile(pathOf("a.htm"), "text"); }),
-              "Cannot create file " + pathOf("a.htm"));
+    EXPECT_EQ(reportOf<EFCreateError>([&] { writeDocumentFile(pathOf("a.htm"), "text"); }),
+              "Cannot create file " + pathOf("a.htm") + ".\nToo many levels of symbolic links.");
 }
 
 // A hard-linked file is written in place; a write that stops short there puts the old content
@@ -452,8 +477,8 @@ TEST_F(DocumentFile, ShortWriteInPlaceLeavesTheOldContentWhole) {
     {
         const FileSizeLimit limit(1024);
         EXPECT_EQ(
-            failureOf<EWriteError>([&] { writeDocumentFile(path, QByteArray(100 * 1024, 'x')); }),
-            "Stream write error");
+            reportOf<EWriteError>([&] { writeDocumentFile(path, QByteArray(100 * 1024, 'x')); }),
+            "Stream write error in " + path + ".\nFile too large.");
     }
     EXPECT_EQ(fileBytes(path), "the document as last saved");
     EXPECT_EQ(fileBytes(pathOf("other name.htm")), "the document as last saved");
@@ -471,7 +496,7 @@ struct InPlaceSave {
     mode_t fileMode;
     bool asNobody;        // otherwise root without the right to ignore the sticky bit
     rlim_t fileSizeLimit; // 0 for none
-    const char* failure;  // "<none>" when the save succeeds
+    const char* failure;  // "<none>" when the save succeeds; %s stands for the path
 };
 
 void PrintTo(const InPlaceSave& c, std::ostream* os) {
@@ -513,7 +538,7 @@ TEST_P(InPlaceSaves, KeepTheFile) {
         });
     if (failure == kCannotPrepare)
         GTEST_SKIP() << "this machine does not let root drop its rights";
-    EXPECT_EQ(failure, c.failure);
+    EXPECT_EQ(failure, QByteArray(c.failure).replace("%s", path));
     EXPECT_EQ(fileBytes(path), failure == "<none>" ? QByteArray(4096, 'n') : "old text");
     EXPECT_EQ(statusOf(path).st_ino, inode);
     EXPECT_EQ(statusOf(path).st_uid, c.fileOwner);
@@ -532,13 +557,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "<none>"},
         InPlaceSave{"RenameRefusedInAStickyFolder", 01777, kOtherUser, 0644, false, 0, "<none>"},
         InPlaceSave{"ShortWriteInAFolderThatCannotHoldATemporaryFile", 0755, kOtherUser, 0666, true,
-                    1024, "Stream write error"},
+                    1024, "Stream write error in %s\nFile too large"},
         InPlaceSave{"ShortWriteInAStickyFolder", 01777, kOtherUser, 0644, false, 1024,
-                    "Stream write error"},
+                    "Stream write error in %s\nFile too large"},
         // The backup goes to the state folder.
         InPlaceSave{"FolderThatCannotHoldABackup", 0555, kOtherUser, 0666, true, 0, "<none>"},
         InPlaceSave{"ShortWriteInAFolderThatCannotHoldABackup", 0555, kOtherUser, 0666, true, 1024,
-                    "Stream write error"}),
+                    "Stream write error in %s\nFile too large"}),
     [](const testing::TestParamInfo<InPlaceSave>& info) { return info.param.name; });
 
 } // namespace

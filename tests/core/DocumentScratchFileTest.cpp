@@ -106,13 +106,12 @@ protected:
         return QFile::encodeName(folder.path()) + '/' + name;
     }
     void plantVictim() { putFile(victim, "someone's document"); }
-    bool refusesToWrite() const {
-        try {
-            scratch.write("scratch text");
-        } catch (const EFCreateError& failure) {
-            return failure.message() == "Cannot create file " + scratch.path();
-        }
-        return false;
+    // What the report shows when a write is refused.
+    QByteArray refusal() const {
+        return reportOf<EFCreateError>([&] { scratch.write("scratch text"); });
+    }
+    QByteArray refusedBecause(const QByteArray& reason) const {
+        return "Cannot create file " + scratch.path() + ".\n" + reason + '.';
     }
 
     QTemporaryDir folder;
@@ -146,14 +145,14 @@ TEST_F(ScratchFileTest, LinkAtTheFilesPlaceIsRefused) {
     scratch.write("");
     ASSERT_EQ(::unlink(scratch.path().constData()), 0);
     ASSERT_EQ(::symlink(victim.constData(), scratch.path().constData()), 0);
-    EXPECT_TRUE(refusesToWrite());
+    EXPECT_EQ(refusal(), refusedBecause("Too many levels of symbolic links"));
     EXPECT_EQ(fileBytes(victim), "someone's document");
 }
 
 TEST_F(ScratchFileTest, LinkAtThePrivateFoldersPlaceIsRefused) {
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("elsewhere")));
     ASSERT_EQ(::symlink(pathOf("elsewhere").constData(), privateFolder.constData()), 0);
-    EXPECT_TRUE(refusesToWrite());
+    EXPECT_EQ(refusal(), refusedBecause("Not a directory"));
     EXPECT_EQ(QDir(folder.filePath(QStringLiteral("elsewhere"))).entryList(QDir::NoDotAndDotDot),
               QStringList());
 }
@@ -223,7 +222,7 @@ TEST_F(ScratchFileTest, FolderOfAnotherUserIsRefused) {
         GTEST_SKIP() << "only root can give the folder away";
     ASSERT_EQ(::mkdir(privateFolder.constData(), 0777), 0);
     ASSERT_EQ(::chown(privateFolder.constData(), 65534, 65534), 0);
-    EXPECT_TRUE(refusesToWrite());
+    EXPECT_EQ(refusal(), refusedBecause("The folder belongs to another user"));
 }
 
 TEST_F(ScratchFileTest, RemoveIgnoresAMissingFile) {

@@ -125,8 +125,8 @@ TEST_F(DocumentSessionTest, CancelledDialogsChangeNothing) {
 
 struct BadOpen {
     const char* name;
-    QByteArray path; // relative to the test's folder unless absolute
-    const char* message;
+    QByteArray path;         // relative to the test's folder unless absolute
+    const char* report;      // what the failure report shows, %s the path
     bool failedLoad = false; // the editor runs out of memory loading the text
 };
 
@@ -148,8 +148,8 @@ protected:
     QByteArray badPath() const {
         return GetParam().path.startsWith('/') ? GetParam().path : pathOf(GetParam().path);
     }
-    QByteArray expectedMessage() const {
-        return QByteArray(GetParam().message).replace("%s", badPath());
+    QByteArray expectedReport() const {
+        return QByteArray(GetParam().report).replace("%s", badPath());
     }
 
     const ListeningSocket socket{pathOf("socket.htm")};
@@ -161,7 +161,7 @@ TEST_P(FailedOpens, ChangeNothing) {
     window.enabled = false;
     editor.failReplacements = GetParam().failedLoad;
     window.openChoices.push_back(badPath());
-    EXPECT_EQ(failureOf<Failure>([&] { session.open(); }), expectedMessage());
+    EXPECT_EQ(reportOf<Failure>([&] { session.open(); }), expectedReport());
     EXPECT_EQ(editor.m_text, "previous text");
     EXPECT_EQ(session.currentFile(), previous);
     EXPECT_TRUE(window.shown.empty());
@@ -175,7 +175,7 @@ TEST_P(FailedOpens, AsTheArgumentAreNamedOnlyWhenMissing) {
     const bool missing = GetParam().path == "missing.htm";
     const QByteArray written = missing ? badPath() : scratchPath();
     editor.failReplacements = GetParam().failedLoad;
-    EXPECT_EQ(failureOf<Failure>([&] { session.openArgument(badPath()); }), expectedMessage());
+    EXPECT_EQ(reportOf<Failure>([&] { session.openArgument(badPath()); }), expectedReport());
     EXPECT_EQ(session.currentFile(), missing ? badPath() : QByteArray());
     EXPECT_TRUE(window.enabled);
     editor.failReplacements = false;
@@ -189,13 +189,17 @@ TEST_P(FailedOpens, AsTheArgumentAreNamedOnlyWhenMissing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedOpens,
-    testing::Values(BadOpen{"Missing", "missing.htm", "Cannot open file %s"},
-                    BadOpen{"Folder", "a folder", "Cannot open file %s"},
-                    BadOpen{"Fifo", "fifo.htm", "Cannot open file %s"},
-                    BadOpen{"Socket", "socket.htm", "Cannot open file %s"},
-                    BadOpen{"EndlessDevice", "/dev/zero", "Cannot open file %s"},
-                    BadOpen{"BeyondCapacity", "large.htm", "Text exceeds memo capacity"},
-                    BadOpen{"EditorOutOfMemory", "small.htm", "Text exceeds memo capacity", true}),
+    testing::Values(
+        BadOpen{"Missing", "missing.htm", "Cannot open file %s.\nNo such file or directory."},
+        BadOpen{"Folder", "a folder", "Cannot open file %s.\nIs a directory."},
+        BadOpen{"Fifo", "fifo.htm", "Cannot open file %s.\nNot a regular file."},
+        BadOpen{"Socket", "socket.htm", "Cannot open file %s.\nNo such device or address."},
+        BadOpen{"EndlessDevice", "/dev/zero", "Cannot open file %s.\nNot a regular file."},
+        BadOpen{"BeyondCapacity", "large.htm",
+                "Text exceeds memo capacity.\nThe text is 64 bytes; the editor holds at most 32 "
+                "bytes."},
+        BadOpen{"EditorOutOfMemory", "small.htm",
+                "Text exceeds memo capacity.\nMemory ran out for the text of 5 bytes.", true}),
     [](const testing::TestParamInfo<BadOpen>& info) { return info.param.name; });
 
 TEST_F(DocumentSessionTest, SaveWritesANamedDocumentAndNothingForAnUntitledOne) {
@@ -249,8 +253,9 @@ protected:
             fullDisk.emplace(3);
         return path;
     }
-    QByteArray expectedMessage(const QByteArray& path) const {
-        return GetParam().readOnly ? "Cannot create file " + path : "Stream write error";
+    QByteArray expectedReport(const QByteArray& path) const {
+        return GetParam().readOnly ? "Cannot create file " + path + ".\nPermission denied."
+                                   : "Stream write error in " + path + ".\nFile too large.";
     }
     void nameDocument(const QByteArray& path) { session.openArgument(path); }
     void expectUnchanged(const QByteArray& path) { EXPECT_EQ(fileBytes(path), "text as it was"); }
@@ -262,7 +267,7 @@ TEST_P(FailedWrites, SaveAsKeepsThePath) {
     const QByteArray path = openDocument("page.htm", "text");
     const QByteArray bad = target();
     window.saveChoices.push_back(bad);
-    EXPECT_EQ(failureOf<Failure>([&] { session.saveAs(); }), expectedMessage(bad));
+    EXPECT_EQ(reportOf<Failure>([&] { session.saveAs(); }), expectedReport(bad));
     EXPECT_EQ(session.currentFile(), path);
     expectUnchanged(bad);
 }
@@ -271,8 +276,8 @@ TEST_P(FailedWrites, SaveAndPageChangeShowNothing) {
     const QByteArray bad = target();
     nameDocument(bad);
     editor.m_text = "edited";
-    EXPECT_EQ(failureOf<Failure>([&] { session.save(); }), expectedMessage(bad));
-    EXPECT_EQ(failureOf<Failure>([&] { session.changePage(); }), expectedMessage(bad));
+    EXPECT_EQ(reportOf<Failure>([&] { session.save(); }), expectedReport(bad));
+    EXPECT_EQ(reportOf<Failure>([&] { session.changePage(); }), expectedReport(bad));
     EXPECT_TRUE(window.shown.empty());
     EXPECT_EQ(editor.m_text, "edited");
     expectUnchanged(bad);
@@ -284,7 +289,7 @@ TEST_P(FailedWrites, CloseWithYesIsAbandonedAndKeepsTheScratchFile) {
     nameDocument(bad);
     editor.m_text = "edited";
     window.closeAnswer = CloseAnswer::Yes;
-    EXPECT_EQ(failureOf<Failure>([&] { session.close(); }), expectedMessage(bad));
+    EXPECT_EQ(reportOf<Failure>([&] { session.close(); }), expectedReport(bad));
     EXPECT_TRUE(scratchExists());
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 namespace {
 
 TEST(ReportText, AddsAFullStopOnlyAfterCharactersAboveIt) {
@@ -28,10 +30,30 @@ TEST(ReportText, AddsAFullStopOnlyAfterCharactersAboveIt) {
         EXPECT_EQ(reportText(message), shown) << message.constData();
 }
 
-TEST(Failures, CarryTheirMessages) {
-    EXPECT_EQ(EFOpenError("a b.htm").message(), "Cannot open file a b.htm");
-    EXPECT_EQ(EFCreateError("/x/y").message(), "Cannot create file /x/y");
-    EXPECT_EQ(EWriteError().message(), "Stream write error");
+// The report keeps the message's line as it stands, full stop included, and gives the reason
+// on a second line by the same rule.
+TEST(Failures, ReportTheirMessagesAndTheSystemsReason) {
+    const std::vector<std::pair<Failure, QByteArray>> cases = {
+        {EFOpenError("a b.htm", systemReason(EISDIR)),
+         "Cannot open file a b.htm.\nIs a directory."},
+        {EFCreateError("/x/y", systemReason(EROFS)),
+         "Cannot create file /x/y.\nRead-only file system."},
+        {EWriteError("/x/y", systemReason(ENOSPC)),
+         "Stream write error in /x/y.\nNo space left on device."},
+        {EWriteError("/x/y", "/x/.y.kept", systemReason(EIO)),
+         "Stream write error in /x/y: the file's previous content is kept in /x/.y.kept.\n"
+         "Input/output error."},
+        {textExceedsCapacity(1234567, 1000),
+         "Text exceeds memo capacity.\nThe text is 1,234,567 bytes; the editor holds at most "
+         "1,000 bytes."},
+        {textExceedsMemory(1),
+         "Text exceeds memo capacity.\nMemory ran out for the text of 1 byte."},
+        {textExceedsMemory(-1), "Text exceeds memo capacity.\nMemory ran out for the text."},
+        {EFOpenError("a.htm", {}), "Cannot open file a.htm."},
+        {Failure("ends in a full stop.", "reason."), "ends in a full stop.\nreason."},
+    };
+    for (const auto& [failure, shown] : cases)
+        EXPECT_EQ(reportText(failure), shown) << failure.message().constData();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,26 +25,26 @@ namespace {
 struct InPlaceFault {
     const char* name;
     InPlaceSteps steps;
-    bool crashes;    // the process ends in the write, as in a crash
-    bool backupKept; // a backup beside the document holds the old content afterwards
-    QByteArray failure;
-    QByteArray left; // the document's content afterwards
+    bool crashes;      // the process ends in the write, as in a crash
+    bool backupKept;   // a backup beside the document holds the old content afterwards
+    QByteArray report; // what the report shows, %1 the document's path and %2 the backup's
+    QByteArray left;   // the document's content afterwards
 };
 
 void PrintTo(const InPlaceFault& c, std::ostream* os) {
     *os << c.name;
 }
 
-// Truncates the file and writes part of the text, then fails.
-void failAfterTruncating(int fd, QByteArrayView text) {
+// Truncates the file and writes part of the text, then fails as on a full disk.
+void failAfterTruncating(int fd, QByteArrayView text, const QByteArray& path) {
     if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.data(), 4, 0) != 4)
         std::abort();
-    throw EWriteError();
+    throw EWriteError(path, systemReason(ENOSPC));
 }
 
-void crashAfterTruncating(int fd, QByteArrayView text) {
+void crashAfterTruncating(int fd, QByteArrayView text, const QByteArray& path) {
     try {
-        failAfterTruncating(fd, text);
+        failAfterTruncating(fd, text, path);
     } catch (const EWriteError&) {
         ::_exit(0);
     }
@@ -75,11 +76,11 @@ TEST_P(InPlaceFaults, LeaveTheOldContentWholeOrNamed) {
         const Descriptor file(::open(path.constData(), O_RDWR | O_CLOEXEC));
         overwriteKeepingOldContent(path, file.get(), "the new text", c.steps);
     };
-    QByteArray failure;
+    QByteArray report;
     if (c.crashes)
         failureInChild([] { return true; }, overwrite);
     else
-        failure = failureOf<EWriteError>(overwrite);
+        report = reportOf<EWriteError>(overwrite);
     EXPECT_EQ(fileBytes(path), c.left);
     const QStringList kept = backups();
     ASSERT_EQ(kept.size(), c.backupKept ? 1 : 0);
@@ -88,7 +89,7 @@ TEST_P(InPlaceFaults, LeaveTheOldContentWholeOrNamed) {
         EXPECT_EQ(fileBytes(backup), "the document as last saved");
     }
     if (!c.crashes) {
-        EXPECT_EQ(failure, c.failure + backup);
+        EXPECT_EQ(report, QByteArray(c.report).replace("%1", path).replace("%2", backup));
     }
 }
 
@@ -99,13 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {failAfterTruncating, kInPlaceSteps.putBack},
                      false,
                      false,
-                     "Stream write error",
+                     "Stream write error in %1.\nNo space left on device.",
                      "the document as last saved"},
         InPlaceFault{"PuttingBackFails",
                      {failAfterTruncating, failToPutBack},
                      false,
                      true,
-                     "Stream write error: the file's previous content is kept in ",
+                     "Stream write error in %1: the file's previous content is kept in %2.\n"
+                     "No space left on device.",
                      "the "},
         InPlaceFault{
             "CrashInTheWrite", {crashAfterTruncating, failToPutBack}, true, true, {}, "the "},

@@ -18,7 +18,8 @@
 inline const QByteArray kCannotPrepare = "<cannot prepare>";
 
 // Runs `action` in a child process, after `prepare`, and returns the message of the Failure
-// that `action` throws, "<none>" when it throws none, kCannotPrepare when `prepare` fails, or
+// that `action` throws, with its reason on a second line when it has one, "<none>" when it
+// throws none, kCannotPrepare when `prepare` fails, or
 // "<child failed>" when the child ends without an answer.
 inline QByteArray failureInChild(const std::function<bool()>& prepare,
                                  const std::function<void()>& action) {
@@ -35,6 +36,8 @@ inline QByteArray failureInChild(const std::function<bool()>& prepare,
             action();
         } catch (const Failure& failure) {
             answer = failure.message();
+            if (!failure.reason().isEmpty())
+                answer += '\n' + failure.reason();
         }
         const bool written =
             ::write(channel[1], answer.constData(), size_t(answer.size())) == answer.size();

@@ -2,6 +2,8 @@
 
 // Small helpers for tests that read and write files and expect failures.
 
+#include "Failures.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -39,6 +41,17 @@ template <typename Failure, typename Action> QByteArray failureOf(Action action)
         action();
     } catch (const Failure& failure) {
         return failure.message();
+    }
+    return "<none>";
+}
+
+// The whole text that the failure report shows for the `Failure` that `action` throws, its
+// reason on the second line, or "<none>" when it throws none.
+template <typename Failure, typename Action> QByteArray reportOf(Action action) {
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return reportText(failure);
     }
     return "<none>";
 }

@@ -149,7 +149,8 @@ TEST_F(DocumentWindowTest, CommandLineFifoIsRefusedAtOnce) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QString report;
     withAnswers({readReport(report)}, [&] { startWith(fifo); });
-    EXPECT_EQ(report, QStringLiteral("Cannot open file ") + fifo + '.');
+    EXPECT_EQ(report, QStringLiteral("Cannot open file ") + fifo +
+                          QStringLiteral(".\nNot a regular file."));
     EXPECT_EQ(memo->documentText().toByteArray(), "");
     memo->replaceText("typed");
     pages->setCurrentIndex(pages->currentIndex() == 0 ? 1 : 0);
@@ -160,7 +161,8 @@ TEST_F(DocumentWindowTest, OpenOfAMissingFileIsReportedThroughTheGuard) {
     const QString missing = pathOf(QStringLiteral("missing.htm"));
     QString report;
     withAnswers({choose(missing), readReport(report)}, [&] { item("Open1")->trigger(); });
-    EXPECT_EQ(report, QStringLiteral("Cannot open file ") + missing + '.');
+    EXPECT_EQ(report, QStringLiteral("Cannot open file ") + missing +
+                          QStringLiteral(".\nNo such file or directory."));
     EXPECT_FALSE(pages->isEnabled());
 }
 
@@ -328,7 +330,8 @@ TEST_F(DocumentWindowTest, FailedYesIsReportedAndKeepsTheWindowOpen) {
     memo->replaceText("edited");
     QString report;
     withAnswers({answerQuestion(Qt::Key_Return), readReport(report)}, [&] { form->close(); });
-    EXPECT_EQ(report, QStringLiteral("Cannot create file ") + path + '.');
+    EXPECT_EQ(report, QStringLiteral("Cannot create file ") + path +
+                          QStringLiteral(".\nPermission denied."));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(fileBytes(path), "read-only");
 }

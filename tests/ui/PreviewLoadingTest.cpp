@@ -72,7 +72,8 @@ TEST(PreviewLoading, StartWithADocumentThatCannotBeReadNeverLoadsTheEngine) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !report.isEmpty(); }));
     });
-    EXPECT_EQ(report, QStringLiteral("Cannot open file ") + missing + '.');
+    EXPECT_EQ(report, QStringLiteral("Cannot open file ") + missing +
+                          QStringLiteral(".\nNo such file or directory."));
     expectNoEngine(form);
 }
 

@@ -8,6 +8,7 @@
 #include "FileRecord.h"
 #include "MemoWidget.h"
 #include "ModalDriver.h"
+#include "NoticeBar.h"
 #include "Pagequill.h"
 #include "RecoveryFolder.h"
 #include "RecoveryJournal.h"
@@ -50,8 +51,8 @@ protected:
     QAction* item(const char* name) const {
         return form->findChild<QAction*>(QString::fromLatin1(name));
     }
-    QWidget* bar() const { return form->findChild<QWidget*>(QStringLiteral("RecoveryBar")); }
-    QString barText() const { return bar()->findChild<QLabel*>()->text(); }
+    NoticeBar* bar() const { return form->findChild<NoticeBar*>(QStringLiteral("RecoveryBar")); }
+    QString barText() const { return bar()->message(); }
     QPushButton* barButton(const QString& text) const {
         for (QPushButton* button : bar()->findChildren<QPushButton*>()) {
             if (button->text() == text)
@@ -220,6 +221,15 @@ TEST_F(TextRecoveryTest, TheBarAtStartOpensKeptTextOnlyWhenAsked) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar()->isVisible(); }));
     EXPECT_TRUE(barText().startsWith(QStringLiteral("Unsaved text from ")));
     EXPECT_TRUE(barText().endsWith(QStringLiteral(" of untitled was kept")));
+    // One row in a narrow window: the bar names the document alone, the whole message is in
+    // its tooltip.
+    form->resize(536, 400);
+    QTRY_COMPARE(bar()->width(), bar()->parentWidget()->contentsRect().width());
+    const int row = barButton(QStringLiteral("Open"))->sizeHint().height();
+    EXPECT_LE(bar()->height(), row + 2 * bar()->frameWidth() + 6);
+    const QLabel* shown = bar()->findChild<QLabel*>();
+    EXPECT_EQ(shown->text(), QStringLiteral("Unsaved text of untitled was kept"));
+    EXPECT_EQ(shown->toolTip(), barText());
     EXPECT_EQ(memo->documentText(), ""); // nothing restored unasked
     QTest::mouseClick(barButton(QStringLiteral("Open")), Qt::LeftButton);
     EXPECT_EQ(memo->documentText(), "<p>left behind</p>");
