@@ -225,7 +225,7 @@ def check(program, output):
                         session.screenshot(output / "restored.png")
                 session.end(preview.process)
                 session.processes.remove(preview.process)
-            reason = side_preview_returns(session, program, document)
+            reason = side_preview_returns(session, program, scratch / "short.htm")
             if reason:
                 failures.append(f"side preview: {reason}")
     finally:
