@@ -1,8 +1,11 @@
 // The preview beside the editor: its menu item and F9, the split, a live copy of the text that
-// writes no file, a scroll offset that survives refreshes, and the caret kept in step both ways.
+// writes no file, a scroll offset that survives refreshes, the caret kept in step both ways, and
+// the keyboard: Tab, the scrolling keys and the focus frame.
 
 #include "FileHelpers.h"
+#include "FocusFrame.h"
 #include "MainWindowFixture.h"
+#include "MarkupPalette.h"
 #include "PreviewView.h"
 #include "WindowAnswers.h"
 
@@ -12,6 +15,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTabBar>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -146,6 +150,51 @@ TEST_F(SidePreviewTest, F9SplitsTheEditingPageHalfAndHalfWithADraggableDivider) 
     EXPECT_FALSE(item("Beside1")->isChecked());
     EXPECT_FALSE(sidePreview()->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return memo()->width() == splitter()->width(); }));
+}
+
+TEST_F(SidePreviewTest, TabReachesItBetweenTheEditorAndTheTabsWhereItScrollsByKeysAndIsFramed) {
+    startWith("tall.htm", tallPage());
+    QWidget* view = waitForTitle(QStringLiteral("tall"));
+    // The offscreen window system activates the view's own window as it first shows.
+    form1.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form1));
+    QWidget* preview = sidePreview();
+    focusEditor();
+    EXPECT_FALSE(edgesFramed(*preview));
+    QTest::keyClick(memo(), Qt::Key_Tab);
+    ASSERT_TRUE(preview->hasFocus()) << QApplication::focusWidget();
+    EXPECT_TRUE(edgesFramed(*preview));
+    const QPalette palette = preview->palette();
+    EXPECT_GE(contrastRatio(palette.color(QPalette::WindowText).rgb() & 0xFFFFFF,
+                            palette.color(QPalette::Window).rgb() & 0xFFFFFF),
+              3.0);
+
+    // The offset once the page has scrolled by `key` and rested.
+    const auto after = [&](Qt::Key key) {
+        QSignalSpy moves(previewPage(view), SIGNAL(scrollPositionChanged(QPointF)));
+        QTest::keyClick(preview, key);
+        EXPECT_TRUE(moves.wait(kLoadTimeout)) << "no scrolling by key " << key;
+        while (moves.wait(300)) {
+        }
+        return liveOffset();
+    };
+    const double down = after(Qt::Key_PageDown);
+    EXPECT_GT(down, 100);
+    EXPECT_GT(after(Qt::Key_Space), down);
+    const double end = after(Qt::Key_End);
+    EXPECT_LT(after(Qt::Key_Up), end);
+    EXPECT_EQ(after(Qt::Key_Home), 0);
+    EXPECT_TRUE(preview->hasFocus()) << QApplication::focusWidget();
+
+    form1.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form1));
+    QTest::keyClick(preview, Qt::Key_Tab);
+    EXPECT_TRUE(pages()->tabBar()->hasFocus()) << QApplication::focusWidget();
+    EXPECT_FALSE(edgesFramed(*preview));
+    QTest::keyClick(pages()->tabBar(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(preview->hasFocus()) << QApplication::focusWidget();
+    QTest::keyClick(preview, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(memo()->hasFocus()) << QApplication::focusWidget();
 }
 
 struct LiveCase {
