@@ -9,14 +9,15 @@
 #include "PreviewView.h"
 #include "WindowAnswers.h"
 
+#include <QAccessible>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSplitter>
-#include <QTabBar>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -47,6 +48,21 @@ std::map<QString, std::pair<QByteArray, QDateTime>> filesUnder(const QString& fo
             files[path] = {fileBytes(path), QFileInfo(path).lastModified()};
     }
     return files;
+}
+
+// The browser views that a screen reader finds below `root`.
+std::vector<QObject*> viewsBelow(QAccessibleInterface* root) {
+    std::vector<QObject*> views;
+    for (int index = 0; index < root->childCount(); ++index) {
+        QAccessibleInterface* child = root->child(index);
+        if (!child)
+            continue;
+        if (child->object() && child->object()->inherits("QWebEngineView"))
+            views.push_back(child->object());
+        const std::vector<QObject*> below = viewsBelow(child);
+        views.insert(views.end(), below.begin(), below.end());
+    }
+    return views;
 }
 
 // A page several screens tall whose paragraphs hold their numbers.
@@ -195,6 +211,21 @@ TEST_F(SidePreviewTest, TabReachesItBetweenTheEditorAndTheTabsWhereItScrollsByKe
     EXPECT_TRUE(preview->hasFocus()) << QApplication::focusWidget();
     QTest::keyClick(preview, Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_TRUE(memo()->hasFocus()) << QApplication::focusWidget();
+}
+
+// Screen readers find the view of the copy on screen below the preview, where the engine puts
+// the page's own tree, and not the view that loads the next copy behind it.
+TEST_F(SidePreviewTest, ScreenReadersFindTheViewOfTheCopyOnScreenInIt) {
+    startWith("", "<title>first</title><p>text</p>");
+    QWidget* first = waitForTitle(QStringLiteral("first"));
+    const auto readerFinds = [&] {
+        return viewsBelow(QAccessible::queryAccessibleInterface(sidePreview()));
+    };
+    EXPECT_EQ(readerFinds(), std::vector<QObject*>{first});
+    // Another text whole: its copy loads behind and comes forward in the other view.
+    memo()->replaceText("<title>second</title><h1>Heading</h1><p>other</p>");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liveView() && liveView() != first; }, kLoadTimeout));
+    EXPECT_EQ(readerFinds(), std::vector<QObject*>{liveView()});
 }
 
 struct LiveCase {
