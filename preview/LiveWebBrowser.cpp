@@ -1,5 +1,6 @@
 #include "LiveWebBrowser.h"
 
+#include "EmbeddedView.h"
 #include "FreshRendererRedraw.h"
 #include "LiveCopyScheme.h"
 #include "LivePageCall.h"
@@ -65,7 +66,9 @@ void LiveWebBrowser::makeLayer(Layer& layer) {
     // made for OpenGL at once: a window replaced later leaves its container pointing at nothing.
     layer.view->setUrl(kBlank);
     layer.view->winId();
-    layer.container = createWindowContainer(layer.view->windowHandle(), this);
+    // Screen readers find the page of the copy on screen alone.
+    layer.container =
+        EmbeddedView::embed(*layer.view, this, [this, &layer] { return &layer == &front(); });
     layer.container->setGeometry(rect());
     layer.view->resize(size());
     // The double-click reaches the widget that draws the page, a child the view makes.
@@ -197,6 +200,10 @@ void LiveWebBrowser::revealSource(qint64 offset, bool bottom) {
         return;
     front().view->page()->runJavaScript(
         livePageCall("reveal", {QString::fromLatin1(m_sourceMark), offset, bottom}), kPageWorld);
+}
+
+void LiveWebBrowser::sendKey(const QKeyEvent& event) {
+    EmbeddedView::sendKey(*front().view, event);
 }
 
 void LiveWebBrowser::chooseSourceAt(QWebEngineView& view, QPointF point) {

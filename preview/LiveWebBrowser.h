@@ -30,6 +30,7 @@ public:
     void patchShown(quint64 copy, qint64 element, const QByteArray& html, qint64 shiftFrom,
                     qint64 shift, const QByteArray& outerHtml, qint64 nextMark) override;
     void revealSource(qint64 offset, bool bottom) override;
+    void sendKey(const QKeyEvent& event) override;
     void setSourceChosenHandler(std::function<void(qint64)> chosen) override;
     void setProgressHandler(std::function<void(quint64, LoadProgress)> progress) override;
     void setPatchedHandler(std::function<void(quint64, bool)> patched) override;

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QKeyEvent;
+
 // The browser of the "Viewing" page as the program sees it. The preview module makes it, so
 // that only that module links the browser engine and the program loads the engine when the
 // first preview is wanted.
@@ -17,6 +19,10 @@ public:
     // shown, it comes back at the scroll offset it had, as close as its new content allows;
     // any other page starts at the top.
     virtual void showUrl(const QUrl& url) = 0;
+
+    // Hands `event`, a key pressed or released in the widget that holds the browser, to the
+    // page shown; none before the first page.
+    virtual void sendKey(const QKeyEvent& event) = 0;
 };
 
 // The browser of the preview beside the editor: it shows copies of the document that exist only
@@ -59,6 +65,10 @@ public:
     // offset before it, into view about a third from the top, unless it is already in view;
     // with `bottom`, its bottom edge rather than its top. A negative offset goes to the top.
     virtual void revealSource(qint64 offset, bool bottom) = 0;
+
+    // Hands `event`, a key pressed or released in the widget that holds the browser, to the
+    // copy on screen.
+    virtual void sendKey(const QKeyEvent& event) = 0;
 
     // `chosen` is called with the source offset of the element double-clicked in the page.
     virtual void setSourceChosenHandler(std::function<void(qint64)> chosen) = 0;

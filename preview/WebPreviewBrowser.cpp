@@ -1,5 +1,6 @@
 #include "WebPreviewBrowser.h"
 
+#include "EmbeddedView.h"
 #include "FreshRendererRedraw.h"
 #include "PreviewPage.h"
 #include "RendererNotice.h"
@@ -64,6 +65,11 @@ void WebPreviewBrowser::showUrl(const QUrl& url) {
     fitView();
 }
 
+void WebPreviewBrowser::sendKey(const QKeyEvent& event) {
+    if (m_viewWindow)
+        EmbeddedView::sendKey(*m_view, event);
+}
+
 bool WebPreviewBrowser::eventFilter(QObject* watched, QEvent* event) {
     // The embedded window's size changes with this browser's and with the dialog bar above it.
     if (watched == m_viewWindow &&
@@ -85,7 +91,7 @@ void WebPreviewBrowser::embedView() {
     // Its window is made only now that it holds the engine's drawing surface, so that it is
     // made for OpenGL at once rather than replaced.
     m_view->winId();
-    m_viewWindow = createWindowContainer(m_view->windowHandle(), this);
+    m_viewWindow = EmbeddedView::embed(*m_view, this);
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_viewWindow, 1);
     m_viewWindow->installEventFilter(this);
 }

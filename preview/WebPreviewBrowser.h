@@ -21,6 +21,7 @@ public:
     ~WebPreviewBrowser() override;
 
     void showUrl(const QUrl& url) override;
+    void sendKey(const QKeyEvent& event) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

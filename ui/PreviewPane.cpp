@@ -4,11 +4,8 @@
 #include "PreviewBrowser.h"
 #include "PreviewModule.h"
 
-#include <QApplication>
-#include <QKeyEvent>
+#include <QLayout>
 #include <QTimer>
-#include <QVBoxLayout>
-#include <QWindow>
 
 #include <chrono>
 #include <cstdlib>
@@ -19,30 +16,11 @@ namespace {
 // Long enough for the window to paint what a document changed before the engine loads.
 constexpr std::chrono::milliseconds kPreparationDelay{50};
 
-bool scrollsPage(const QKeyEvent& event) {
-    switch (event.key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Space:
-        return (event.modifiers() & ~Qt::ShiftModifier & ~Qt::KeypadModifier) == 0;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 PreviewPane::PreviewPane(QWidget* parent)
-    : QWidget(parent), m_moduleFile(PreviewModule::ownFile()), m_preparation(new QTimer(this)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    setFocusPolicy(Qt::StrongFocus);
+    : PagePane(parent), m_moduleFile(PreviewModule::ownFile()), m_preparation(new QTimer(this)) {
+    setAccessibleName(tr("Viewing"));
     m_preparation->setObjectName(QStringLiteral("PreviewPreparation"));
     m_preparation->setSingleShot(true);
     m_preparation->setInterval(kPreparationDelay);
@@ -66,36 +44,11 @@ void PreviewPane::prepareWhenIdle() {
     m_preparation->start();
 }
 
-void PreviewPane::keyPressEvent(QKeyEvent* event) {
-    if (!scrollPage(event))
-        QWidget::keyPressEvent(event);
-}
-
-void PreviewPane::keyReleaseEvent(QKeyEvent* event) {
-    if (!scrollPage(event))
-        QWidget::keyReleaseEvent(event);
-}
-
-bool PreviewPane::scrollPage(QKeyEvent* event) {
-    QObject* target = scrollsPage(*event) ? pageKeyTarget() : nullptr;
-    if (!target)
+bool PreviewPane::sendKeyToPage(const QKeyEvent& event) {
+    if (!m_browser)
         return false;
-    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
-                   event->isAutoRepeat(), event->count());
-    QCoreApplication::sendEvent(target, &copy);
+    m_browser->sendKey(event);
     return true;
-}
-
-QObject* PreviewPane::pageKeyTarget() const {
-    const QWindow* mainWindow = window()->windowHandle();
-    const QRect area(mapTo(window(), QPoint(0, 0)), size());
-    for (QWidget* view : QApplication::topLevelWidgets()) {
-        const QWindow* own = view->windowHandle();
-        if (own && own->parent() == mainWindow && own->isVisible() &&
-            area.contains(own->geometry()))
-            return view->focusProxy() ? view->focusProxy() : view;
-    }
-    return nullptr;
 }
 
 PreviewBrowser& PreviewPane::browser() {

@@ -1,19 +1,16 @@
 #pragma once
 
+#include "PagePane.h"
+
 #include <QString>
 #include <QUrl>
-#include <QWidget>
 
 class PreviewBrowser;
-class QKeyEvent;
 class QTimer;
 
 // The "Viewing" page's browser. Its engine is a module loaded with the first file shown, so that
-// the program does not pay for it until a preview is wanted. The pane takes the keyboard focus
-// (by Tab, and after commands) and scrolls the page by the keys a reader scrolls with: the arrows,
-// Page Up and Page Down, Home, End and Space; every other key stays with the window, so that
-// Tab and Ctrl+Tab leave the page.
-class PreviewPane : public QWidget {
+// the program does not pay for it until a preview is wanted.
+class PreviewPane : public PagePane {
     Q_OBJECT
 
 public:
@@ -42,16 +39,9 @@ public:
     static QUrl fileUrl(const QByteArray& path);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
+    bool sendKeyToPage(const QKeyEvent& event) override;
 
 private:
-    // Hands a scrolling key to the page, and tells whether it did.
-    bool scrollPage(QKeyEvent* event);
-    // Where the engine takes the keys of the page shown here: its view is a window of its own,
-    // embedded in this pane. None before the first page.
-    QObject* pageKeyTarget() const;
-
     // Loads the module and makes the browser unless it exists; throws a Failure when it cannot.
     PreviewBrowser& browser();
 

@@ -6,9 +6,9 @@
 #include "PreviewPane.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QThreadPool>
-#include <QVBoxLayout>
 
 #include <chrono>
 
@@ -38,9 +38,8 @@ LiveRefreshSchedule::Progress loadProgress(LivePreviewBrowser::LoadProgress prog
 } // namespace
 
 SidePreview::SidePreview(QWidget* parent)
-    : QWidget(parent), m_moduleFile(PreviewModule::ownFile()) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    : PagePane(parent), m_moduleFile(PreviewModule::ownFile()) {
+    setAccessibleName(tr("Preview"));
     for (QTimer* timer : {&m_pause, &m_longest}) {
         timer->setSingleShot(true);
         connect(timer, &QTimer::timeout, this, &SidePreview::refresh);
@@ -95,10 +94,17 @@ void SidePreview::watchEditor() {
 }
 
 void SidePreview::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    PagePane::showEvent(event);
     // Through the timers, so that the editor's report of the same change joins this refresh.
     if (m_textChanged)
         textChanged();
+}
+
+bool SidePreview::sendKeyToPage(const QKeyEvent& event) {
+    if (!m_browser)
+        return false;
+    m_browser->sendKey(event);
+    return true;
 }
 
 void SidePreview::documentCommandDone() {

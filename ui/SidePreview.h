@@ -2,13 +2,13 @@
 
 #include "CopyPatch.h"
 #include "LiveRefreshSchedule.h"
+#include "PagePane.h"
 #include "SourceMarks.h"
 
 #include <QByteArray>
 
 #include <QElapsedTimer>
 #include <QTimer>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -18,8 +18,8 @@ class MemoWidget;
 
 // The preview beside the editor: a live copy of the editor's text that follows typing without
 // writing any file, and keeps in step with the caret both ways. Nothing of it is made, and it
-// watches nothing, until it is first switched on.
-class SidePreview : public QWidget {
+// watches nothing, until it is first switched on. It comes after the editor by Tab.
+class SidePreview : public PagePane {
     Q_OBJECT
 
 public:
@@ -44,6 +44,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool sendKeyToPage(const QKeyEvent& event) override;
 
 private:
     // A copy of the text, with the change in place that turns the copy on screen into it.

@@ -2,8 +2,10 @@
 """Reads the built pagequill program as a screen reader does, through AT-SPI (python3-pyatspi),
 in a real X window (Xvfb and openbox) on a D-Bus session of its own: the editor's role and name,
 its text at offsets and by word, line and character, the caret and the changes heard while keys
-are typed and an "  Add  " command inserts, the prompt's field and the menus. Every call to the
-program has a time limit, so a query that hangs the program fails the check instead of the run.
+are typed and an "  Add  " command inserts, the prompt's field, the page's heading in the
+"Viewing" page's preview and in the preview beside the editor, which Tab reaches from the editor,
+and the menus. Every call to the program has a time limit, so a query that hangs the
+program fails the check instead of the run.
 
 Usage: dbus-run-session -- read_with_screen_reader.py --program PATH --output FOLDER
 The program's log is kept in FOLDER."""
@@ -24,9 +26,12 @@ START_TIMEOUT_MS = 20000
 EVENT_TIMEOUT = 10.0
 
 LONG_LINE = "<p>" + "word " * 2000 + "</p>"
+MIXED_LINE = "<p>A\U0001F600B é 日本</p>"
+HEADING = "Read aloud"
 # The document's lines: it starts with "<" (a query for the first word once looped for good),
-# holds a character outside the BMP, accented and CJK text, and a long line.
-LINES = ["<html>", "<body>", "<p>A\U0001F600B é 日本</p>", LONG_LINE, "</body>", "</html>"]
+# has a heading for the previews, holds a character outside the BMP, accented and CJK text, and
+# a long line.
+LINES = ["<html>", "<body>", f"<h1>{HEADING}</h1>", MIXED_LINE, LONG_LINE, "</body>", "</html>"]
 DOCUMENT = "".join(line + "\r\n" for line in LINES)
 
 
@@ -117,6 +122,52 @@ def offset_of(text, fragment):
     return utf16_length(text[:text.index(fragment)])
 
 
+def heading_in(pyatspi, root):
+    """The page's heading below `root`, once the engine has started and put the page's tree
+    there."""
+    def heading():
+        return pyatspi.findDescendant(
+            root, lambda a: a.getRole() == pyatspi.ROLE_HEADING and a.name == HEADING)
+    return wait_until(f"the heading {HEADING!r} below {root.name!r}", heading,
+                      START_TIMEOUT_MS / 1000)
+
+
+def pane(pyatspi, application, name):
+    """The pane named `name` that holds a preview's page (a page tab may have the same name)."""
+    return pyatspi.findDescendant(
+        application, lambda a: a.name == name and a.getRole() != pyatspi.ROLE_PAGE_TAB)
+
+
+def read_viewing_page(reader, pyatspi, session, application, editor):
+    """Ctrl+Tab from the editor shows the "Viewing" page, whose pane takes the focus: its page's
+    heading is read in it. Ctrl+Tab goes back to the editor."""
+    session.key("ctrl+Tab")
+    viewing = pane(pyatspi, application, "Viewing")
+    wait_until("the Viewing page to take the focus", lambda: viewing.getState().contains(
+        pyatspi.STATE_FOCUSED), EVENT_TIMEOUT)
+    heading = heading_in(pyatspi, viewing)
+    reader.check("the heading on the Viewing page", heading.name, HEADING)
+    session.key("ctrl+Tab")
+    wait_until("the editor to take the focus back", lambda: editor.getState().contains(
+        pyatspi.STATE_FOCUSED), EVENT_TIMEOUT)
+
+
+def read_side_preview(reader, pyatspi, session, application, editor):
+    """F9 from the editor shows the preview beside it, which Tab reaches; its page's heading is
+    read in it."""
+    session.key("F9")
+    side = wait_until("the preview beside the editor", lambda: pane(
+        pyatspi, application, "Preview"))
+    heading = heading_in(pyatspi, side)
+    reader.check("the heading in the preview beside the editor", heading.name, HEADING)
+    session.key("Tab")
+    wait_until("the preview beside the editor to take the focus", lambda: side.getState(
+        ).contains(pyatspi.STATE_FOCUSED), EVENT_TIMEOUT)
+    session.key("shift+Tab")
+    wait_until("the editor to take the focus back", lambda: editor.getState().contains(
+        pyatspi.STATE_FOCUSED), EVENT_TIMEOUT)
+
+
 def go_to_editing_page(pyatspi, session, application):
     """Changes from the page tabs, which have the focus at start, to the Editing page by Ctrl+Tab
     once the document named is read, and on to the editor by Tab; returns the editor."""
@@ -155,7 +206,7 @@ def read_editor(reader, pyatspi, editor):
         (emoji + 1, pyatspi.TEXT_BOUNDARY_CHAR, "\U0001F600"),
         (emoji + 2, pyatspi.TEXT_BOUNDARY_CHAR, "\U0001F600"),  # inside the pair: its start
         (emoji + 3, pyatspi.TEXT_BOUNDARY_CHAR, "B"),
-        (emoji + 1, pyatspi.TEXT_BOUNDARY_LINE_START, LINES[2] + "\r\n"),
+        (emoji + 1, pyatspi.TEXT_BOUNDARY_LINE_START, MIXED_LINE + "\r\n"),
         (long_line + 5000, pyatspi.TEXT_BOUNDARY_LINE_START, LONG_LINE + "\r\n"),
         (long_line + 5000, pyatspi.TEXT_BOUNDARY_WORD_START, "word"),
     ]
@@ -247,6 +298,8 @@ def read(program, output):
                 read_editor(reader, pyatspi, editor)
                 hear_typing(reader, pyatspi, session, editor, changes, caret)
                 read_prompt(reader, pyatspi, session, application, changes)
+                read_viewing_page(reader, pyatspi, session, application, editor)
+                read_side_preview(reader, pyatspi, session, application, editor)
                 read_menus(reader, pyatspi, application)
                 reader.check("the program still answers", application.name, "Pagequill")
             except Exception as failure:  # a call or a wait timed out: the program hung

@@ -4,6 +4,7 @@
 // is inherited by the programs it starts.
 
 #include "FileHelpers.h"
+#include "FocusFrame.h"
 #include "MemoWidget.h"
 #include "OpenDescriptors.h"
 #include "Pagequill.h"
@@ -118,7 +119,7 @@ TEST_F(PreviewWindowTest, KeepsItsPlaceAcrossPageChangesAndStartsAnotherFileAtTh
     EXPECT_EQ(otherPlace, 0);
 }
 
-TEST_F(PreviewWindowTest, ThePageTakesTheFocusAndScrollsByKeysThatTabAndCtrlTabLeave) {
+TEST_F(PreviewWindowTest, ThePageTakesTheFocusFramedAndScrollsByKeysThatTabAndCtrlTabLeave) {
     startWith(document("tall.htm", tallPage("tall")));
     changePage();
     changePage(); // back on "Viewing"
@@ -135,6 +136,7 @@ TEST_F(PreviewWindowTest, ThePageTakesTheFocusAndScrollsByKeysThatTabAndCtrlTabL
     ASSERT_EQ(pages->currentIndex(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return preview->hasFocus(); }))
         << QApplication::focusWidget();
+    EXPECT_TRUE(edgesFramed(*preview));
 
     // The offset once the page has scrolled by `key` and rested.
     const auto after = [&](Qt::Key key, int times = 1) {
@@ -160,6 +162,7 @@ TEST_F(PreviewWindowTest, ThePageTakesTheFocusAndScrollsByKeysThatTabAndCtrlTabL
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     QTest::keyClick(preview, Qt::Key_Tab);
     EXPECT_TRUE(pages->tabBar()->hasFocus()) << QApplication::focusWidget();
+    EXPECT_FALSE(edgesFramed(*preview));
     QTest::keyClick(pages->tabBar(), Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_TRUE(preview->hasFocus()) << QApplication::focusWidget();
     QTest::keyClick(preview, Qt::Key_Tab, Qt::ControlModifier);

@@ -1,11 +1,15 @@
 // The preview beside the editor: its menu item and F9, the split, a live copy of the text that
-// writes no file, a scroll offset that survives refreshes, and the caret kept in step both ways.
+// writes no file, a scroll offset that survives refreshes, the caret kept in step both ways, and
+// the keyboard: Tab, the scrolling keys and the focus frame.
 
 #include "FileHelpers.h"
+#include "FocusFrame.h"
 #include "MainWindowFixture.h"
+#include "MarkupPalette.h"
 #include "PreviewView.h"
 #include "WindowAnswers.h"
 
+#include <QAccessible>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
@@ -13,6 +17,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -43,6 +48,21 @@ std::map<QString, std::pair<QByteArray, QDateTime>> filesUnder(const QString& fo
             files[path] = {fileBytes(path), QFileInfo(path).lastModified()};
     }
     return files;
+}
+
+// The browser views that a screen reader finds below `root`.
+std::vector<QObject*> viewsBelow(QAccessibleInterface* root) {
+    std::vector<QObject*> views;
+    for (int index = 0; index < root->childCount(); ++index) {
+        QAccessibleInterface* child = root->child(index);
+        if (!child)
+            continue;
+        if (child->object() && child->object()->inherits("QWebEngineView"))
+            views.push_back(child->object());
+        const std::vector<QObject*> below = viewsBelow(child);
+        views.insert(views.end(), below.begin(), below.end());
+    }
+    return views;
 }
 
 // A page several screens tall whose paragraphs hold their numbers.
@@ -146,6 +166,66 @@ TEST_F(SidePreviewTest, F9SplitsTheEditingPageHalfAndHalfWithADraggableDivider) 
     EXPECT_FALSE(item("Beside1")->isChecked());
     EXPECT_FALSE(sidePreview()->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return memo()->width() == splitter()->width(); }));
+}
+
+TEST_F(SidePreviewTest, TabReachesItBetweenTheEditorAndTheTabsWhereItScrollsByKeysAndIsFramed) {
+    startWith("tall.htm", tallPage());
+    QWidget* view = waitForTitle(QStringLiteral("tall"));
+    // The offscreen window system activates the view's own window as it first shows.
+    form1.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form1));
+    QWidget* preview = sidePreview();
+    focusEditor();
+    EXPECT_FALSE(edgesFramed(*preview));
+    QTest::keyClick(memo(), Qt::Key_Tab);
+    ASSERT_TRUE(preview->hasFocus()) << QApplication::focusWidget();
+    EXPECT_TRUE(edgesFramed(*preview));
+    const QPalette palette = preview->palette();
+    EXPECT_GE(contrastRatio(palette.color(QPalette::WindowText).rgb() & 0xFFFFFF,
+                            palette.color(QPalette::Window).rgb() & 0xFFFFFF),
+              3.0);
+
+    // The offset once the page has scrolled by `key` and rested.
+    const auto after = [&](Qt::Key key) {
+        QSignalSpy moves(previewPage(view), SIGNAL(scrollPositionChanged(QPointF)));
+        QTest::keyClick(preview, key);
+        EXPECT_TRUE(moves.wait(kLoadTimeout)) << "no scrolling by key " << key;
+        while (moves.wait(300)) {
+        }
+        return liveOffset();
+    };
+    const double down = after(Qt::Key_PageDown);
+    EXPECT_GT(down, 100);
+    EXPECT_GT(after(Qt::Key_Space), down);
+    const double end = after(Qt::Key_End);
+    EXPECT_LT(after(Qt::Key_Up), end);
+    EXPECT_EQ(after(Qt::Key_Home), 0);
+    EXPECT_TRUE(preview->hasFocus()) << QApplication::focusWidget();
+
+    form1.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form1));
+    QTest::keyClick(preview, Qt::Key_Tab);
+    EXPECT_TRUE(pages()->tabBar()->hasFocus()) << QApplication::focusWidget();
+    EXPECT_FALSE(edgesFramed(*preview));
+    QTest::keyClick(pages()->tabBar(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(preview->hasFocus()) << QApplication::focusWidget();
+    QTest::keyClick(preview, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(memo()->hasFocus()) << QApplication::focusWidget();
+}
+
+// Screen readers find the view of the copy on screen below the preview, where the engine puts
+// the page's own tree, and not the view that loads the next copy behind it.
+TEST_F(SidePreviewTest, ScreenReadersFindTheViewOfTheCopyOnScreenInIt) {
+    startWith("", "<title>first</title><p>text</p>");
+    QWidget* first = waitForTitle(QStringLiteral("first"));
+    const auto readerFinds = [&] {
+        return viewsBelow(QAccessible::queryAccessibleInterface(sidePreview()));
+    };
+    EXPECT_EQ(readerFinds(), std::vector<QObject*>{first});
+    // Another text whole: its copy loads behind and comes forward in the other view.
+    memo()->replaceText("<title>second</title><h1>Heading</h1><p>other</p>");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liveView() && liveView() != first; }, kLoadTimeout));
+    EXPECT_EQ(readerFinds(), std::vector<QObject*>{liveView()});
 }
 
 struct LiveCase {
