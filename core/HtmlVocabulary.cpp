@@ -45,3 +45,40 @@ const char* javaScriptKeywords() {
 const char* declarationKeywords() {
     return "DOCTYPE ELEMENT ATTLIST ENTITY NOTATION doctype element attlist entity notation";
 }
+
+namespace {
+
+// The elements whose content is text; every other element's is markup.
+struct TextElement {
+    QByteArrayView name;
+    ElementContent content;
+    Scripting onlyWith; // Scripting::On: only with scripts on; Scripting::Off: always
+};
+
+constexpr TextElement kTextElements[] = {
+    {"script", ElementContent::RawText, Scripting::Off},
+    {"style", ElementContent::RawText, Scripting::Off},
+    {"xmp", ElementContent::RawText, Scripting::Off},
+    {"iframe", ElementContent::RawText, Scripting::Off},
+    {"noembed", ElementContent::RawText, Scripting::Off},
+    {"noframes", ElementContent::RawText, Scripting::Off},
+    {"noscript", ElementContent::RawText, Scripting::On},
+    {"textarea", ElementContent::EscapableRawText, Scripting::Off},
+    {"title", ElementContent::EscapableRawText, Scripting::Off},
+    {"plaintext", ElementContent::PlainText, Scripting::Off},
+};
+
+} // namespace
+
+ElementContent elementContent(QByteArrayView name, Scripting scripting) {
+    for (const TextElement& element : kTextElements)
+        if (element.name == name)
+            return element.onlyWith == Scripting::On && scripting == Scripting::Off
+                       ? ElementContent::Markup
+                       : element.content;
+    return ElementContent::Markup;
+}
+
+bool holdsText(QByteArrayView name, Scripting scripting) {
+    return elementContent(name, scripting) != ElementContent::Markup;
+}
