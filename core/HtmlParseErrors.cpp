@@ -1,5 +1,6 @@
 #include "HtmlParseErrors.h"
 
+#include "HtmlVocabulary.h"
 #include "NameSet.h"
 
 #include <algorithm>
@@ -330,41 +331,39 @@ Described withoutDoctype(GumboTokenType token) {
     }
 }
 
+// The elements whose end tags the parser matches with the open ones of their kind across other
+// elements (its adoption agency), which a browser opens again after what closed them.
+bool isFormattingElement(const QByteArray& name) {
+    static const NameSet kNames("a b big code em font i nobr s small strike strong tt u");
+    return kNames.contains(name);
+}
+
+Described strayEndTag(const QByteArray& name) {
+    return {"stray-end-tag", QStringLiteral("Stray end tag %1.").arg(quoted(name))};
+}
+
 Described endTagError(const GumboParserErrorRecord& parser, const QByteArray& name) {
     const GumboTag tag = parser.input_tag;
     if ((tag == GUMBO_TAG_BODY || tag == GUMBO_TAG_HTML) && stackHolds(parser, tag))
         return {"end-tag-with-open-elements",
                 QStringLiteral("End tag for %1 seen, but there were unclosed elements.")
                     .arg(quoted(name))};
-    if (tag == GUMBO_TAG_P && !stackHolds(parser, GUMBO_TAG_P))
+    // The end tags whose element the standard looks for in a scope of its own.
+    if ((tag == GUMBO_TAG_P || tag == GUMBO_TAG_LI || tag == GUMBO_TAG_DD || tag == GUMBO_TAG_DT) &&
+        !stackHolds(parser, tag))
         return {"stray-end-tag",
-                QStringLiteral("No \u201cp\u201d element in scope but a \u201cp\u201d end tag "
-                               "seen.")};
+                QStringLiteral("No %1 element in scope but a %1 end tag seen.").arg(quoted(name))};
+    // Read as a <br> start tag.
+    if (tag == GUMBO_TAG_BR)
+        return {"stray-end-tag", QStringLiteral("End tag %1.").arg(quoted(name))};
     if (tag != GUMBO_TAG_UNKNOWN && stackHolds(parser, tag) && currentTag(parser) != tag) {
-        switch (tag) {
-        case GUMBO_TAG_A:
-        case GUMBO_TAG_B:
-        case GUMBO_TAG_BIG:
-        case GUMBO_TAG_CODE:
-        case GUMBO_TAG_EM:
-        case GUMBO_TAG_FONT:
-        case GUMBO_TAG_I:
-        case GUMBO_TAG_NOBR:
-        case GUMBO_TAG_S:
-        case GUMBO_TAG_SMALL:
-        case GUMBO_TAG_STRIKE:
-        case GUMBO_TAG_STRONG:
-        case GUMBO_TAG_TT:
-        case GUMBO_TAG_U:
+        if (isFormattingElement(name))
             return {"misnested-end-tag",
                     QStringLiteral("End tag %1 violates nesting rules.").arg(quoted(name))};
-        default:
-            return {
-                "end-tag-with-open-elements",
+        return {"end-tag-with-open-elements",
                 QStringLiteral("End tag %1 seen, but there were open elements.").arg(quoted(name))};
-        }
     }
-    return {"stray-end-tag", QStringLiteral("Stray end tag %1.").arg(quoted(name))};
+    return strayEndTag(name);
 }
 
 // The element whose end a start tag implies: a list item's own kind, else the paragraph it
@@ -476,6 +475,73 @@ void addEndTagsWithAttributes(const Tree& tree, QByteArrayView text,
     }
 }
 
+// Bytes in which "</" begins no end tag: start tags (their attribute values), comments, and the
+// text of elements whose content is text, as the parser reads the page (scripts off).
+std::vector<ByteRange> rangesWithoutEndTags(const Tree& tree, QByteArrayView text) {
+    std::vector<ByteRange> ranges;
+    for (const Node& node : tree.nodes) {
+        if (node.kind == Node::Kind::Element) {
+            if (!node.startTag.empty())
+                ranges.push_back(node.startTag);
+            continue;
+        }
+        const Node* parent = node.parent >= 0 ? &tree.nodes[size_t(node.parent)] : nullptr;
+        const bool textContent = parent != nullptr && parent->ns == Namespace::Html &&
+                                 holdsText(parent->name, Scripting::Off);
+        const bool cdata = text.sliced(node.range.begin).startsWith("<![CDATA[");
+        if (node.kind == Node::Kind::Comment || textContent || cdata)
+            ranges.push_back(node.range);
+    }
+    std::sort(ranges.begin(), ranges.end(),
+              [](const ByteRange& a, const ByteRange& b) { return a.begin < b.begin; });
+    // Ranges that overlap made one, so that each offset has one range to look at.
+    std::vector<ByteRange> merged;
+    for (const ByteRange& range : ranges) {
+        if (!merged.empty() && range.begin <= merged.back().end)
+            merged.back().end = std::max(merged.back().end, range.end);
+        else
+            merged.push_back(range);
+    }
+    return merged;
+}
+
+// Whether one of the sorted ranges, none overlapping, holds the offset.
+bool within(const std::vector<ByteRange>& ranges, qint64 offset) {
+    const auto after =
+        std::upper_bound(ranges.begin(), ranges.end(), offset,
+                         [](qint64 at, const ByteRange& range) { return at < range.begin; });
+    return after != ranges.begin() && offset < (after - 1)->end;
+}
+
+// End tags of formatting elements (</em>, </b> ...) with no such element open: the standard
+// makes each a stray end tag, but the parser drops them without a word. Found here as end tags
+// in the text that closed no element and that no error was reported at.
+void addDroppedFormattingEndTags(const Tree& tree, QByteArrayView text,
+                                 std::vector<ParseError>& errors) {
+    std::vector<qint64> accounted; // where an end tag closed an element, or an error was reported
+    for (const Node& node : tree.nodes)
+        if (node.kind == Node::Kind::Element)
+            accounted.push_back(node.endTag.empty() ? node.end : node.endTag.begin);
+    for (const ParseError& error : errors)
+        accounted.push_back(error.offset);
+    std::sort(accounted.begin(), accounted.end());
+    const std::vector<ByteRange> withoutEndTags = rangesWithoutEndTags(tree, text);
+    // A tag that the end of the text cuts short is dropped, and reported, as such.
+    const qint64 lastTagEnd = text.lastIndexOf('>');
+    for (qint64 at = text.indexOf("</"); at >= 0; at = text.indexOf("</", at + 2)) {
+        const QByteArray name = writtenTagName(text, at);
+        const qint64 nameEnd = at + 2 + name.size();
+        if (!isFormattingElement(name) || nameEnd > lastTagEnd ||
+            (!isBlank(text[nameEnd]) && text[nameEnd] != '/' && text[nameEnd] != '>'))
+            continue;
+        if (std::binary_search(accounted.begin(), accounted.end(), at) ||
+            within(withoutEndTags, at))
+            continue;
+        const Described stray = strayEndTag(name);
+        errors.push_back({at, markedLength(text, at), stray.kind, stray.message});
+    }
+}
+
 } // namespace
 
 std::vector<ParseError> parseErrors(const GumboVector& records, QByteArrayView text,
@@ -508,6 +574,7 @@ std::vector<ParseError> parseErrors(const GumboVector& records, QByteArrayView t
             continue;
         errors.push_back({offset, length, described.kind, described.message});
     }
+    addDroppedFormattingEndTags(tree, text, errors);
     addUnclosedElements(tree, errors);
     addEndTagsWithAttributes(tree, text, errors);
     std::stable_sort(errors.begin(), errors.end(),
