@@ -10,12 +10,16 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace html {
 namespace {
 
-// The parser's memory: every block it asks for, linked so that all of it can be released at once
-// without walking the tree, whose release recurses once per level of nesting.
+// The parser's memory: blocks cut in turn from large chunks, all released at once with this,
+// without walking the tree, whose release recurses once per level of nesting. The parser asks
+// for half a million blocks for a page of a megabyte (17 MB in all), each of which malloc and
+// free handed out and took back one by one. A block the parser gives back is not used again:
+// what it gives back before the end is about a tenth of what it asks for.
 class ParserMemory {
 public:
     // `cancel`, when it becomes true, stops the parser at its next few allocations: the parser
@@ -24,47 +28,48 @@ public:
     ParserMemory(const ParserMemory&) = delete;
     ParserMemory& operator=(const ParserMemory&) = delete;
     ~ParserMemory() {
-        for (Block* block = head_.next; block != &head_;) {
-            Block* next = block->next;
-            std::free(block);
-            block = next;
-        }
+        while (last_ != nullptr)
+            std::free(std::exchange(last_, last_->previous));
     }
 
     static void* allocate(void* memory, size_t size) {
         return static_cast<ParserMemory*>(memory)->take(size);
     }
-    static void release(void* /*memory*/, void* pointer) {
-        if (pointer == nullptr)
-            return;
-        Block* block = static_cast<Block*>(pointer) - 1;
-        block->prev->next = block->next;
-        block->next->prev = block->prev;
-        std::free(block);
-    }
+    static void release(void* /*memory*/, void* /*pointer*/) {}
 
 private:
-    // The link before each block; its size keeps the block aligned as malloc's are.
-    struct alignas(alignof(std::max_align_t)) Block {
-        Block* prev;
-        Block* next;
+    // The link at the start of each chunk; its size keeps the blocks after it aligned as
+    // malloc's are.
+    struct alignas(alignof(std::max_align_t)) Chunk {
+        Chunk* previous;
     };
+    static constexpr size_t kAlignment = alignof(std::max_align_t);
+    static constexpr size_t kChunkBytes = 256 * 1024;
 
     void* take(size_t size) {
         if (cancel_ != nullptr && (++taken_ & 0x3ff) == 0 &&
             cancel_->load(std::memory_order_relaxed))
             std::longjmp(stop, 1);
-        auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
-        if (block == nullptr)
-            std::abort(); // the parser has no way to report it
-        block->prev = &head_;
-        block->next = head_.next;
-        head_.next->prev = block;
-        head_.next = block;
-        return block + 1;
+        size = (std::max<size_t>(size, 1) + kAlignment - 1) & ~(kAlignment - 1);
+        if (size > left_) {
+            const size_t blockBytes = std::max(size, kChunkBytes - sizeof(Chunk));
+            auto* chunk = static_cast<Chunk*>(std::malloc(sizeof(Chunk) + blockBytes));
+            if (chunk == nullptr)
+                std::abort(); // the parser has no way to report it
+            chunk->previous = last_;
+            last_ = chunk;
+            next_ = reinterpret_cast<char*>(chunk + 1);
+            left_ = blockBytes;
+        }
+        void* block = next_;
+        next_ += size;
+        left_ -= size;
+        return block;
     }
 
-    Block head_{&head_, &head_};
+    Chunk* last_ = nullptr;
+    char* next_ = nullptr;
+    size_t left_ = 0;
     const std::atomic_bool* cancel_;
     unsigned taken_ = 0;
 
@@ -88,8 +93,11 @@ ByteRange rangeOf(const char* text, const GumboStringPiece& piece) {
 }
 
 QByteArray tagName(const GumboElement& element) {
-    if (element.tag != GUMBO_TAG_UNKNOWN)
-        return QByteArray(gumbo_normalized_tagname(element.tag));
+    // The parser's own names last as long as the program: shared, not copied.
+    if (element.tag != GUMBO_TAG_UNKNOWN) {
+        const char* name = gumbo_normalized_tagname(element.tag);
+        return QByteArray::fromRawData(name, qsizetype(std::strlen(name)));
+    }
     GumboStringPiece name = element.original_tag;
     gumbo_tag_from_original_text(&name);
     return QByteArray(name.data, qsizetype(name.length)).toLower();
@@ -203,6 +211,22 @@ const GumboVector* childrenOf(const GumboNode& node) {
     return nullptr;
 }
 
+// How many nodes the document holds, counted without recursion.
+size_t nodeCount(const GumboNode& document) {
+    size_t count = 0;
+    std::vector<const GumboNode*> pending{&document};
+    while (!pending.empty()) {
+        const GumboVector* children = childrenOf(*pending.back());
+        pending.pop_back();
+        if (children == nullptr)
+            continue;
+        count += children->length;
+        for (unsigned i = 0; i < children->length; ++i)
+            pending.push_back(static_cast<const GumboNode*>(children->data[i]));
+    }
+    return count;
+}
+
 bool isBlankByte(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
@@ -234,7 +258,8 @@ bool copyTree(const GumboNode& document, QByteArrayView utf8, const ParseLimits&
             pending.push_back({node, -1, 1});
     }
     const char* text = utf8.data();
-    tree.nodes.reserve(size_t(utf8.size() / 32)); // about one node for each short tag or text
+    // Room for all of them at once: each node moved to a larger vector costs more than a count.
+    tree.nodes.reserve(nodeCount(document));
     int visited = 0;
     while (!pending.empty()) {
         const Pending next = pending.back();
@@ -253,6 +278,7 @@ bool copyTree(const GumboNode& document, QByteArrayView utf8, const ParseLimits&
             tree.nodes[next.parent].children.push_back(index);
         if (children == nullptr)
             continue;
+        tree.nodes[index].children.reserve(children->length);
         for (unsigned i = children->length; i-- > 0;)
             pending.push_back(
                 {static_cast<const GumboNode*>(children->data[i]), index, next.depth + 1});

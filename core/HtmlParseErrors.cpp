@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace html {
 namespace {
@@ -513,32 +514,56 @@ bool within(const std::vector<ByteRange>& ranges, qint64 offset) {
     return after != ranges.begin() && offset < (after - 1)->end;
 }
 
+// Whether an end tag of a formatting element ("</em>", "</B >") begins at `at`, closed before
+// `lastTagEnd`, the text's last ">" (the parser drops, and reports, a tag that the end of the
+// text cuts short).
+bool formattingEndTagAt(QByteArrayView text, qint64 at, qint64 lastTagEnd) {
+    constexpr qint64 kLongestName = 6; // "strike", "strong"
+    char lower[kLongestName];
+    qint64 length = 0;
+    for (qint64 i = at + 2; i < text.size() && isNameByte(text[i]); ++i) {
+        if (length == kLongestName)
+            return false;
+        const char c = text[i];
+        lower[length++] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
+    const qint64 nameEnd = at + 2 + length;
+    return length > 0 && nameEnd <= lastTagEnd &&
+           (isBlank(text[nameEnd]) || text[nameEnd] == '/' || text[nameEnd] == '>') &&
+           isFormattingElement(QByteArray::fromRawData(lower, length));
+}
+
 // End tags of formatting elements (</em>, </b> ...) with no such element open: the standard
 // makes each a stray end tag, but the parser drops them without a word. Found here as end tags
 // in the text that closed no element and that no error was reported at.
 void addDroppedFormattingEndTags(const Tree& tree, QByteArrayView text,
                                  std::vector<ParseError>& errors) {
-    std::vector<qint64> accounted; // where an end tag closed an element, or an error was reported
-    for (const Node& node : tree.nodes)
-        if (node.kind == Node::Kind::Element)
-            accounted.push_back(node.endTag.empty() ? node.end : node.endTag.begin);
-    for (const ParseError& error : errors)
-        accounted.push_back(error.offset);
-    std::sort(accounted.begin(), accounted.end());
-    const std::vector<ByteRange> withoutEndTags = rangesWithoutEndTags(tree, text);
-    // A tag that the end of the text cuts short is dropped, and reported, as such.
+    std::vector<qint64> endTags; // in text order
     const qint64 lastTagEnd = text.lastIndexOf('>');
-    for (qint64 at = text.indexOf("</"); at >= 0; at = text.indexOf("</", at + 2)) {
-        const QByteArray name = writtenTagName(text, at);
-        const qint64 nameEnd = at + 2 + name.size();
-        if (!isFormattingElement(name) || nameEnd > lastTagEnd ||
-            (!isBlank(text[nameEnd]) && text[nameEnd] != '/' && text[nameEnd] != '>'))
+    for (qint64 at = text.indexOf("</"); at >= 0; at = text.indexOf("</", at + 2))
+        if (formattingEndTagAt(text, at, lastTagEnd))
+            endTags.push_back(at);
+    std::vector<bool> accounted(endTags.size());
+    const auto account = [&](qint64 offset) {
+        const auto found = std::lower_bound(endTags.begin(), endTags.end(), offset);
+        if (found != endTags.end() && *found == offset)
+            accounted[size_t(found - endTags.begin())] = true;
+    };
+    for (const Node& node : tree.nodes)
+        if (node.kind == Node::Kind::Element && !node.endTag.empty())
+            account(node.endTag.begin);
+    for (const ParseError& error : errors)
+        account(error.offset);
+    std::optional<std::vector<ByteRange>> withoutEndTags; // found when first needed: seldom
+    for (size_t i = 0; i < endTags.size(); ++i) {
+        if (accounted[i])
             continue;
-        if (std::binary_search(accounted.begin(), accounted.end(), at) ||
-            within(withoutEndTags, at))
+        if (!withoutEndTags)
+            withoutEndTags = rangesWithoutEndTags(tree, text);
+        if (within(*withoutEndTags, endTags[i]))
             continue;
-        const Described stray = strayEndTag(name);
-        errors.push_back({at, markedLength(text, at), stray.kind, stray.message});
+        const Described stray = strayEndTag(writtenTagName(text, endTags[i]));
+        errors.push_back({endTags[i], markedLength(text, endTags[i]), stray.kind, stray.message});
     }
 }
 
