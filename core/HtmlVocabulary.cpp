@@ -52,20 +52,20 @@ namespace {
 struct TextElement {
     QByteArrayView name;
     ElementContent content;
-    Scripting onlyWith; // Scripting::On: only with scripts on; Scripting::Off: always
+    bool onlyWithScripts = false; // text only in a page read with scripts on
 };
 
 constexpr TextElement kTextElements[] = {
-    {"script", ElementContent::RawText, Scripting::Off},
-    {"style", ElementContent::RawText, Scripting::Off},
-    {"xmp", ElementContent::RawText, Scripting::Off},
-    {"iframe", ElementContent::RawText, Scripting::Off},
-    {"noembed", ElementContent::RawText, Scripting::Off},
-    {"noframes", ElementContent::RawText, Scripting::Off},
-    {"noscript", ElementContent::RawText, Scripting::On},
-    {"textarea", ElementContent::EscapableRawText, Scripting::Off},
-    {"title", ElementContent::EscapableRawText, Scripting::Off},
-    {"plaintext", ElementContent::PlainText, Scripting::Off},
+    {"script", ElementContent::RawText},
+    {"style", ElementContent::RawText},
+    {"xmp", ElementContent::RawText},
+    {"iframe", ElementContent::RawText},
+    {"noembed", ElementContent::RawText},
+    {"noframes", ElementContent::RawText},
+    {"noscript", ElementContent::RawText, true},
+    {"textarea", ElementContent::EscapableRawText},
+    {"title", ElementContent::EscapableRawText},
+    {"plaintext", ElementContent::PlainText},
 };
 
 } // namespace
@@ -73,9 +73,8 @@ constexpr TextElement kTextElements[] = {
 ElementContent elementContent(QByteArrayView name, Scripting scripting) {
     for (const TextElement& element : kTextElements)
         if (element.name == name)
-            return element.onlyWith == Scripting::On && scripting == Scripting::Off
-                       ? ElementContent::Markup
-                       : element.content;
+            return element.onlyWithScripts && scripting == Scripting::Off ? ElementContent::Markup
+                                                                          : element.content;
     return ElementContent::Markup;
 }
 
