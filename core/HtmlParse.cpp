@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -20,8 +21,9 @@ namespace {
 // The parser's memory: blocks cut in turn from large chunks, all released at once with this,
 // without walking the tree, whose release recurses once per level of nesting. The parser asks
 // for half a million blocks for a page of a megabyte (17 MB in all), each of which malloc and
-// free handed out and took back one by one. A block the parser gives back is not used again:
-// what it gives back before the end is about a tenth of what it asks for.
+// free handed out and took back one by one. A block the parser gives back is kept for the next
+// one of its size: a page of ignored tags, whose blocks the parser gives back at once, takes no
+// more memory than with malloc.
 class ParserMemory {
 public:
     // `cancel`, when it becomes true, stops the parser at its next few allocations: the parser
@@ -37,15 +39,27 @@ public:
     static void* allocate(void* memory, size_t size) {
         return static_cast<ParserMemory*>(memory)->take(size);
     }
-    static void release(void* /*memory*/, void* /*pointer*/) {}
+    static void release(void* memory, void* pointer) {
+        if (pointer != nullptr)
+            static_cast<ParserMemory*>(memory)->keep(pointer);
+    }
 
 private:
-    // The link at the start of each chunk; its size keeps the blocks after it aligned as
-    // malloc's are.
-    struct alignas(alignof(std::max_align_t)) Chunk {
+    // The parser's structures hold pointers and integers: 8 bytes align every one of them.
+    static constexpr size_t kGrain = 8;
+    // Sizes to 512 bytes go by steps of 8, larger ones by powers of two.
+    static constexpr size_t kFinestClasses = 512 / kGrain;
+    static constexpr size_t kClasses = kFinestClasses + 64;
+
+    // The link at the start of each chunk.
+    struct Chunk {
         Chunk* previous;
     };
-    static constexpr size_t kAlignment = alignof(std::max_align_t);
+    // A block given back, linked to the others of its size class.
+    struct Kept {
+        Kept* next;
+    };
+
     // Small chunks first, for a small page; past a few megabytes, large ones in the kernel's
     // huge pages, where a page fault maps 2 MB instead of 4 KB: a third fewer faults for a page
     // of a megabyte or more, whose first check in a process spent a quarter of its time in them.
@@ -53,6 +67,23 @@ private:
     static constexpr int kSmallChunks = 16;
     static constexpr size_t kLargeChunkBytes = 8 * 1024 * 1024;
     static constexpr uintptr_t kHugePageBytes = 2 * 1024 * 1024;
+
+    static size_t classOf(size_t size) {
+        if (size <= kFinestClasses * kGrain)
+            return (std::max<size_t>(size, 1) + kGrain - 1) / kGrain - 1;
+        size_t bytes = kFinestClasses * kGrain * 2;
+        size_t sizeClass = kFinestClasses;
+        while (bytes < size) {
+            bytes *= 2;
+            ++sizeClass;
+        }
+        return sizeClass;
+    }
+    static size_t bytesOf(size_t sizeClass) {
+        return sizeClass < kFinestClasses
+                   ? (sizeClass + 1) * kGrain
+                   : kFinestClasses * kGrain << (sizeClass - kFinestClasses + 1);
+    }
 
     static void adviseHugePages(void* chunk, size_t bytes) {
         const auto begin =
@@ -62,35 +93,59 @@ private:
             madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
     }
 
+    // A new chunk of at least `bytes` after its link.
+    char* newChunk(size_t bytes) {
+        auto* chunk = static_cast<Chunk*>(std::malloc(sizeof(Chunk) + bytes));
+        if (chunk == nullptr)
+            std::abort(); // the parser has no way to report it
+        chunk->previous = last_;
+        last_ = chunk;
+        return reinterpret_cast<char*>(chunk + 1);
+    }
+
+    // Each block stands after the number of its size class.
     void* take(size_t size) {
         if (cancel_ != nullptr && (++taken_ & 0x3ff) == 0 &&
             cancel_->load(std::memory_order_relaxed))
             std::longjmp(stop, 1);
-        size = (std::max<size_t>(size, 1) + kAlignment - 1) & ~(kAlignment - 1);
-        if (size > left_) {
-            const bool large = ++chunks_ > kSmallChunks;
-            const size_t blockBytes =
-                std::max(size, (large ? kLargeChunkBytes : kChunkBytes) - sizeof(Chunk));
-            auto* chunk = static_cast<Chunk*>(std::malloc(sizeof(Chunk) + blockBytes));
-            if (chunk == nullptr)
-                std::abort(); // the parser has no way to report it
-            if (large)
-                adviseHugePages(chunk, sizeof(Chunk) + blockBytes);
-            chunk->previous = last_;
-            last_ = chunk;
-            next_ = reinterpret_cast<char*>(chunk + 1);
-            left_ = blockBytes;
+        const size_t sizeClass = classOf(size);
+        if (Kept* block = kept_[sizeClass]) {
+            kept_[sizeClass] = block->next;
+            return block;
         }
-        void* block = next_;
-        next_ += size;
-        left_ -= size;
-        return block;
+        const size_t bytes = kGrain + bytesOf(sizeClass);
+        char* at = nullptr;
+        if (bytes > kChunkBytes / 4) {
+            at = newChunk(bytes); // a chunk of its own, leaving the current one in use
+        } else {
+            if (bytes > left_) {
+                const bool large = ++chunks_ > kSmallChunks;
+                left_ = (large ? kLargeChunkBytes : kChunkBytes) - sizeof(Chunk);
+                next_ = newChunk(left_);
+                if (large)
+                    adviseHugePages(next_, left_);
+            }
+            at = next_;
+            next_ += bytes;
+            left_ -= bytes;
+        }
+        *reinterpret_cast<size_t*>(at) = sizeClass;
+        return at + kGrain;
+    }
+
+    void keep(void* pointer) {
+        const size_t sizeClass =
+            *reinterpret_cast<const size_t*>(static_cast<char*>(pointer) - kGrain);
+        auto* block = static_cast<Kept*>(pointer);
+        block->next = kept_[sizeClass];
+        kept_[sizeClass] = block;
     }
 
     Chunk* last_ = nullptr;
     char* next_ = nullptr;
     size_t left_ = 0;
     int chunks_ = 0;
+    Kept* kept_[kClasses] = {};
     const std::atomic_bool* cancel_;
     unsigned taken_ = 0;
 
@@ -369,9 +424,6 @@ void reportTextMovedOutOfTables(const Tree& tree, std::vector<ParseError>& error
                           QStringLiteral("Misplaced non-space characters inside a table.")});
     }
 }
-
-// More errors than a page could use; each holds a copy of the open elements.
-constexpr int kMostErrors = 100000;
 
 const GumboOutput* runParser(ParserMemory& memory, const char* text, qint64 size) {
     GumboOptions options = kGumboDefaultOptions;

@@ -555,7 +555,7 @@ void addDroppedFormattingEndTags(const Tree& tree, QByteArrayView text,
     for (const ParseError& error : errors)
         account(error.offset);
     std::optional<std::vector<ByteRange>> withoutEndTags; // found when first needed: seldom
-    for (size_t i = 0; i < endTags.size(); ++i) {
+    for (size_t i = 0; i < endTags.size() && errors.size() < size_t(kMostErrors); ++i) {
         if (accounted[i])
             continue;
         if (!withoutEndTags)
