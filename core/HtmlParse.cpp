@@ -61,8 +61,8 @@ private:
     };
 
     // Small chunks first, for a small page; past a few megabytes, large ones in the kernel's
-    // huge pages, where a page fault maps 2 MB instead of 4 KB: a third fewer faults for a page
-    // of a megabyte or more, whose first check in a process spent a quarter of its time in them.
+    // huge pages, where a page fault maps 2 MB instead of 4 KB: a third fewer faults in the
+    // check of a page of a megabyte or more.
     static constexpr size_t kChunkBytes = 256 * 1024;
     static constexpr int kSmallChunks = 16;
     static constexpr size_t kLargeChunkBytes = 8 * 1024 * 1024;
