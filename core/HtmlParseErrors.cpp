@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 
 namespace html {
@@ -334,9 +335,11 @@ Described withoutDoctype(GumboTokenType token) {
 
 // The elements whose end tags the parser matches with the open ones of their kind across other
 // elements (its adoption agency), which a browser opens again after what closed them.
-bool isFormattingElement(const QByteArray& name) {
-    static const NameSet kNames("a b big code em font i nobr s small strike strong tt u");
-    return kNames.contains(name);
+bool isFormattingElement(QByteArrayView name) {
+    // Few and short: compared in turn, faster than hashed.
+    constexpr QByteArrayView kNames[] = {"a",    "b", "big",   "code",   "em",     "font", "i",
+                                         "nobr", "s", "small", "strike", "strong", "tt",   "u"};
+    return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
 Described strayEndTag(const QByteArray& name) {
@@ -530,7 +533,7 @@ bool formattingEndTagAt(QByteArrayView text, qint64 at, qint64 lastTagEnd) {
     const qint64 nameEnd = at + 2 + length;
     return length > 0 && nameEnd <= lastTagEnd &&
            (isBlank(text[nameEnd]) || text[nameEnd] == '/' || text[nameEnd] == '>') &&
-           isFormattingElement(QByteArray::fromRawData(lower, length));
+           isFormattingElement(QByteArrayView(lower, length));
 }
 
 // End tags of formatting elements (</em>, </b> ...) with no such element open: the standard
@@ -540,8 +543,9 @@ void addDroppedFormattingEndTags(const Tree& tree, QByteArrayView text,
                                  std::vector<ParseError>& errors) {
     std::vector<qint64> endTags; // in text order
     const qint64 lastTagEnd = text.lastIndexOf('>');
-    for (qint64 at = text.indexOf("</"); at >= 0; at = text.indexOf("</", at + 2))
-        if (formattingEndTagAt(text, at, lastTagEnd))
+    for (qint64 at = text.indexOf('<'); at >= 0 && at + 1 < text.size();
+         at = text.indexOf('<', at + 1))
+        if (text[at + 1] == '/' && formattingEndTagAt(text, at, lastTagEnd))
             endTags.push_back(at);
     std::vector<bool> accounted(endTags.size());
     const auto account = [&](qint64 offset) {
@@ -549,8 +553,10 @@ void addDroppedFormattingEndTags(const Tree& tree, QByteArrayView text,
         if (found != endTags.end() && *found == offset)
             accounted[size_t(found - endTags.begin())] = true;
     };
+    // An element's own end tag is kept only when it names the element.
     for (const Node& node : tree.nodes)
-        if (node.kind == Node::Kind::Element && !node.endTag.empty())
+        if (node.kind == Node::Kind::Element && !node.endTag.empty() &&
+            isFormattingElement(node.name))
             account(node.endTag.begin);
     for (const ParseError& error : errors)
         account(error.offset);
