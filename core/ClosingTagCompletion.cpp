@@ -1,6 +1,7 @@
 #include "ClosingTagCompletion.h"
 
 #include "HtmlParse.h"
+#include "HtmlVocabulary.h"
 
 #include <algorithm>
 #include <array>
@@ -16,16 +17,10 @@ constexpr qint64 kLongestTextBefore = 256 * 1024;
 // How far after the caret an end tag of the element counts as already there.
 constexpr qint64 kLookAhead = 64 * 1024;
 
-// Elements whose content the parser takes as text up to their own end tag: "</" typed there is
-// text, not the start of an end tag to complete.
+// Elements whose content is text as a browser with scripts on reads it: "</" typed there is text,
+// not the start of an end tag to complete.
 bool holdsRawText(const html::Node& element) {
-    constexpr std::array<std::string_view, 10> kRawText = {
-        "script", "style",   "textarea", "title",    "xmp",
-        "iframe", "noembed", "noframes", "noscript", "plaintext"};
-    return element.ns == html::Namespace::Html &&
-           std::find(kRawText.begin(), kRawText.end(),
-                     std::string_view(element.name.constData(), element.name.size())) !=
-               kRawText.end();
+    return element.ns == html::Namespace::Html && holdsText(element.name, Scripting::On);
 }
 
 // Elements that never have content, and so never an end tag: HTML's void elements, and foreign

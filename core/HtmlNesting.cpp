@@ -1,5 +1,6 @@
 #include "HtmlNesting.h"
 
+#include "HtmlVocabulary.h"
 #include "NameSet.h"
 
 #include <QByteArray>
@@ -24,13 +25,6 @@ bool neverNests(const QByteArray& name) {
         "area base basefont bgsound br col embed frame hr image img input keygen link meta param "
         "source track wbr html head body p li dt dd option optgroup tr td th tbody thead tfoot "
         "colgroup caption rb rt rtc rp a nobr button form h1 h2 h3 h4 h5 h6");
-    return kNames.contains(name);
-}
-
-// Elements whose content is text up to their own end tag.
-bool holdsRawText(const QByteArray& name) {
-    static const NameSet kNames(
-        "script style textarea title xmp iframe noembed noframes plaintext");
     return kNames.contains(name);
 }
 
@@ -87,9 +81,11 @@ int estimatedDepth(QByteArrayView text, int limit) {
             }
             continue;
         }
-        if (holdsRawText(name)) {
+        // The parser reads the page with scripts off.
+        const ElementContent content = elementContent(name, Scripting::Off);
+        if (content != ElementContent::Markup) {
             const QByteArray close = "</" + name;
-            at = name == "plaintext" ? text.size() : findCaseless(text, close, at);
+            at = content == ElementContent::PlainText ? text.size() : findCaseless(text, close, at);
             continue;
         }
         const bool selfClosing = text[tagEnd - 1] == '/' && foreign > 0;

@@ -8,14 +8,22 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+
+#include <sys/mman.h>
 
 namespace html {
 namespace {
 
-// The parser's memory: every block it asks for, linked so that all of it can be released at once
-// without walking the tree, whose release recurses once per level of nesting.
+// The parser's memory: blocks cut in turn from large chunks, all released at once with this,
+// without walking the tree, whose release recurses once per level of nesting. The parser asks
+// for half a million blocks for a page of a megabyte (17 MB in all), each of which malloc and
+// free handed out and took back one by one. A block the parser gives back is kept for the next
+// one of its size: a page of ignored tags, whose blocks the parser gives back at once, takes no
+// more memory than with malloc.
 class ParserMemory {
 public:
     // `cancel`, when it becomes true, stops the parser at its next few allocations: the parser
@@ -24,47 +32,120 @@ public:
     ParserMemory(const ParserMemory&) = delete;
     ParserMemory& operator=(const ParserMemory&) = delete;
     ~ParserMemory() {
-        for (Block* block = head_.next; block != &head_;) {
-            Block* next = block->next;
-            std::free(block);
-            block = next;
-        }
+        while (last_ != nullptr)
+            std::free(std::exchange(last_, last_->previous));
     }
 
     static void* allocate(void* memory, size_t size) {
         return static_cast<ParserMemory*>(memory)->take(size);
     }
-    static void release(void* /*memory*/, void* pointer) {
-        if (pointer == nullptr)
-            return;
-        Block* block = static_cast<Block*>(pointer) - 1;
-        block->prev->next = block->next;
-        block->next->prev = block->prev;
-        std::free(block);
+    static void release(void* memory, void* pointer) {
+        if (pointer != nullptr)
+            static_cast<ParserMemory*>(memory)->keep(pointer);
     }
 
 private:
-    // The link before each block; its size keeps the block aligned as malloc's are.
-    struct alignas(alignof(std::max_align_t)) Block {
-        Block* prev;
-        Block* next;
+    // The parser's structures hold pointers and integers: 8 bytes align every one of them.
+    static constexpr size_t kGrain = 8;
+    // Sizes to 512 bytes go by steps of 8, larger ones by powers of two.
+    static constexpr size_t kFinestClasses = 512 / kGrain;
+    static constexpr size_t kClasses = kFinestClasses + 64;
+
+    // The link at the start of each chunk.
+    struct Chunk {
+        Chunk* previous;
+    };
+    // A block given back, linked to the others of its size class.
+    struct Kept {
+        Kept* next;
     };
 
+    // Small chunks first, for a small page; past a few megabytes, large ones in the kernel's
+    // huge pages, where a page fault maps 2 MB instead of 4 KB: a third fewer faults in the
+    // check of a page of a megabyte or more.
+    static constexpr size_t kChunkBytes = 256 * 1024;
+    static constexpr int kSmallChunks = 16;
+    static constexpr size_t kLargeChunkBytes = 8 * 1024 * 1024;
+    static constexpr uintptr_t kHugePageBytes = 2 * 1024 * 1024;
+
+    static size_t classOf(size_t size) {
+        if (size <= kFinestClasses * kGrain)
+            return (std::max<size_t>(size, 1) + kGrain - 1) / kGrain - 1;
+        size_t bytes = kFinestClasses * kGrain * 2;
+        size_t sizeClass = kFinestClasses;
+        while (bytes < size) {
+            bytes *= 2;
+            ++sizeClass;
+        }
+        return sizeClass;
+    }
+    static size_t bytesOf(size_t sizeClass) {
+        return sizeClass < kFinestClasses
+                   ? (sizeClass + 1) * kGrain
+                   : kFinestClasses * kGrain << (sizeClass - kFinestClasses + 1);
+    }
+
+    static void adviseHugePages(void* chunk, size_t bytes) {
+        const auto begin =
+            (reinterpret_cast<uintptr_t>(chunk) + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+        const auto end = (reinterpret_cast<uintptr_t>(chunk) + bytes) & ~(kHugePageBytes - 1);
+        if (begin < end)
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+
+    // A new chunk of at least `bytes` after its link.
+    char* newChunk(size_t bytes) {
+        auto* chunk = static_cast<Chunk*>(std::malloc(sizeof(Chunk) + bytes));
+        if (chunk == nullptr)
+            std::abort(); // the parser has no way to report it
+        chunk->previous = last_;
+        last_ = chunk;
+        return reinterpret_cast<char*>(chunk + 1);
+    }
+
+    // Each block stands after the number of its size class.
     void* take(size_t size) {
         if (cancel_ != nullptr && (++taken_ & 0x3ff) == 0 &&
             cancel_->load(std::memory_order_relaxed))
             std::longjmp(stop, 1);
-        auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
-        if (block == nullptr)
-            std::abort(); // the parser has no way to report it
-        block->prev = &head_;
-        block->next = head_.next;
-        head_.next->prev = block;
-        head_.next = block;
-        return block + 1;
+        const size_t sizeClass = classOf(size);
+        if (Kept* block = kept_[sizeClass]) {
+            kept_[sizeClass] = block->next;
+            return block;
+        }
+        const size_t bytes = kGrain + bytesOf(sizeClass);
+        char* at = nullptr;
+        if (bytes > kChunkBytes / 4) {
+            at = newChunk(bytes); // a chunk of its own, leaving the current one in use
+        } else {
+            if (bytes > left_) {
+                const bool large = ++chunks_ > kSmallChunks;
+                left_ = (large ? kLargeChunkBytes : kChunkBytes) - sizeof(Chunk);
+                next_ = newChunk(left_);
+                if (large)
+                    adviseHugePages(next_, left_);
+            }
+            at = next_;
+            next_ += bytes;
+            left_ -= bytes;
+        }
+        *reinterpret_cast<size_t*>(at) = sizeClass;
+        return at + kGrain;
     }
 
-    Block head_{&head_, &head_};
+    void keep(void* pointer) {
+        const size_t sizeClass =
+            *reinterpret_cast<const size_t*>(static_cast<char*>(pointer) - kGrain);
+        auto* block = static_cast<Kept*>(pointer);
+        block->next = kept_[sizeClass];
+        kept_[sizeClass] = block;
+    }
+
+    Chunk* last_ = nullptr;
+    char* next_ = nullptr;
+    size_t left_ = 0;
+    int chunks_ = 0;
+    Kept* kept_[kClasses] = {};
     const std::atomic_bool* cancel_;
     unsigned taken_ = 0;
 
@@ -88,8 +169,11 @@ ByteRange rangeOf(const char* text, const GumboStringPiece& piece) {
 }
 
 QByteArray tagName(const GumboElement& element) {
-    if (element.tag != GUMBO_TAG_UNKNOWN)
-        return QByteArray(gumbo_normalized_tagname(element.tag));
+    // The parser's own names last as long as the program: shared, not copied.
+    if (element.tag != GUMBO_TAG_UNKNOWN) {
+        const char* name = gumbo_normalized_tagname(element.tag);
+        return QByteArray::fromRawData(name, qsizetype(std::strlen(name)));
+    }
     GumboStringPiece name = element.original_tag;
     gumbo_tag_from_original_text(&name);
     return QByteArray(name.data, qsizetype(name.length)).toLower();
@@ -203,6 +287,22 @@ const GumboVector* childrenOf(const GumboNode& node) {
     return nullptr;
 }
 
+// How many nodes the document holds, counted without recursion.
+size_t nodeCount(const GumboNode& document) {
+    size_t count = 0;
+    std::vector<const GumboNode*> pending{&document};
+    while (!pending.empty()) {
+        const GumboVector* children = childrenOf(*pending.back());
+        pending.pop_back();
+        if (children == nullptr)
+            continue;
+        count += children->length;
+        for (unsigned i = 0; i < children->length; ++i)
+            pending.push_back(static_cast<const GumboNode*>(children->data[i]));
+    }
+    return count;
+}
+
 bool isBlankByte(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
@@ -234,7 +334,8 @@ bool copyTree(const GumboNode& document, QByteArrayView utf8, const ParseLimits&
             pending.push_back({node, -1, 1});
     }
     const char* text = utf8.data();
-    tree.nodes.reserve(size_t(utf8.size() / 32)); // about one node for each short tag or text
+    // Room for all of them at once: each node moved to a larger vector costs more than a count.
+    tree.nodes.reserve(nodeCount(document));
     int visited = 0;
     while (!pending.empty()) {
         const Pending next = pending.back();
@@ -253,6 +354,7 @@ bool copyTree(const GumboNode& document, QByteArrayView utf8, const ParseLimits&
             tree.nodes[next.parent].children.push_back(index);
         if (children == nullptr)
             continue;
+        tree.nodes[index].children.reserve(children->length);
         for (unsigned i = children->length; i-- > 0;)
             pending.push_back(
                 {static_cast<const GumboNode*>(children->data[i]), index, next.depth + 1});
@@ -322,9 +424,6 @@ void reportTextMovedOutOfTables(const Tree& tree, std::vector<ParseError>& error
                           QStringLiteral("Misplaced non-space characters inside a table.")});
     }
 }
-
-// More errors than a page could use; each holds a copy of the open elements.
-constexpr int kMostErrors = 100000;
 
 const GumboOutput* runParser(ParserMemory& memory, const char* text, qint64 size) {
     GumboOptions options = kGumboDefaultOptions;

@@ -1,9 +1,12 @@
 #include "HtmlParseErrors.h"
 
+#include "HtmlVocabulary.h"
 #include "NameSet.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <optional>
 
 namespace html {
 namespace {
@@ -330,41 +333,41 @@ Described withoutDoctype(GumboTokenType token) {
     }
 }
 
+// The elements whose end tags the parser matches with the open ones of their kind across other
+// elements (its adoption agency), which a browser opens again after what closed them.
+bool isFormattingElement(QByteArrayView name) {
+    // Few and short: compared in turn, faster than hashed.
+    constexpr QByteArrayView kNames[] = {"a",    "b", "big",   "code",   "em",     "font", "i",
+                                         "nobr", "s", "small", "strike", "strong", "tt",   "u"};
+    return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
+Described strayEndTag(const QByteArray& name) {
+    return {"stray-end-tag", QStringLiteral("Stray end tag %1.").arg(quoted(name))};
+}
+
 Described endTagError(const GumboParserErrorRecord& parser, const QByteArray& name) {
     const GumboTag tag = parser.input_tag;
     if ((tag == GUMBO_TAG_BODY || tag == GUMBO_TAG_HTML) && stackHolds(parser, tag))
         return {"end-tag-with-open-elements",
                 QStringLiteral("End tag for %1 seen, but there were unclosed elements.")
                     .arg(quoted(name))};
-    if (tag == GUMBO_TAG_P && !stackHolds(parser, GUMBO_TAG_P))
+    // The end tags whose element the standard looks for in a scope of its own.
+    if ((tag == GUMBO_TAG_P || tag == GUMBO_TAG_LI || tag == GUMBO_TAG_DD || tag == GUMBO_TAG_DT) &&
+        !stackHolds(parser, tag))
         return {"stray-end-tag",
-                QStringLiteral("No \u201cp\u201d element in scope but a \u201cp\u201d end tag "
-                               "seen.")};
+                QStringLiteral("No %1 element in scope but a %1 end tag seen.").arg(quoted(name))};
+    // Read as a <br> start tag.
+    if (tag == GUMBO_TAG_BR)
+        return {"stray-end-tag", QStringLiteral("End tag %1.").arg(quoted(name))};
     if (tag != GUMBO_TAG_UNKNOWN && stackHolds(parser, tag) && currentTag(parser) != tag) {
-        switch (tag) {
-        case GUMBO_TAG_A:
-        case GUMBO_TAG_B:
-        case GUMBO_TAG_BIG:
-        case GUMBO_TAG_CODE:
-        case GUMBO_TAG_EM:
-        case GUMBO_TAG_FONT:
-        case GUMBO_TAG_I:
-        case GUMBO_TAG_NOBR:
-        case GUMBO_TAG_S:
-        case GUMBO_TAG_SMALL:
-        case GUMBO_TAG_STRIKE:
-        case GUMBO_TAG_STRONG:
-        case GUMBO_TAG_TT:
-        case GUMBO_TAG_U:
+        if (isFormattingElement(name))
             return {"misnested-end-tag",
                     QStringLiteral("End tag %1 violates nesting rules.").arg(quoted(name))};
-        default:
-            return {
-                "end-tag-with-open-elements",
+        return {"end-tag-with-open-elements",
                 QStringLiteral("End tag %1 seen, but there were open elements.").arg(quoted(name))};
-        }
     }
-    return {"stray-end-tag", QStringLiteral("Stray end tag %1.").arg(quoted(name))};
+    return strayEndTag(name);
 }
 
 // The element whose end a start tag implies: a list item's own kind, else the paragraph it
@@ -476,6 +479,100 @@ void addEndTagsWithAttributes(const Tree& tree, QByteArrayView text,
     }
 }
 
+// Bytes in which "</" begins no end tag: start tags (their attribute values), comments, and the
+// text of elements whose content is text, as the parser reads the page (scripts off).
+std::vector<ByteRange> rangesWithoutEndTags(const Tree& tree, QByteArrayView text) {
+    std::vector<ByteRange> ranges;
+    for (const Node& node : tree.nodes) {
+        if (node.kind == Node::Kind::Element) {
+            if (!node.startTag.empty())
+                ranges.push_back(node.startTag);
+            continue;
+        }
+        const Node* parent = node.parent >= 0 ? &tree.nodes[size_t(node.parent)] : nullptr;
+        const bool textContent = parent != nullptr && parent->ns == Namespace::Html &&
+                                 holdsText(parent->name, Scripting::Off);
+        const bool cdata = text.sliced(node.range.begin).startsWith("<![CDATA[");
+        if (node.kind == Node::Kind::Comment || textContent || cdata)
+            ranges.push_back(node.range);
+    }
+    std::sort(ranges.begin(), ranges.end(),
+              [](const ByteRange& a, const ByteRange& b) { return a.begin < b.begin; });
+    // Ranges that overlap made one, so that each offset has one range to look at.
+    std::vector<ByteRange> merged;
+    for (const ByteRange& range : ranges) {
+        if (!merged.empty() && range.begin <= merged.back().end)
+            merged.back().end = std::max(merged.back().end, range.end);
+        else
+            merged.push_back(range);
+    }
+    return merged;
+}
+
+// Whether one of the sorted ranges, none overlapping, holds the offset.
+bool within(const std::vector<ByteRange>& ranges, qint64 offset) {
+    const auto after =
+        std::upper_bound(ranges.begin(), ranges.end(), offset,
+                         [](qint64 at, const ByteRange& range) { return at < range.begin; });
+    return after != ranges.begin() && offset < (after - 1)->end;
+}
+
+// Whether an end tag of a formatting element ("</em>", "</B >") begins at `at`, closed before
+// `lastTagEnd`, the text's last ">" (the parser drops, and reports, a tag that the end of the
+// text cuts short).
+bool formattingEndTagAt(QByteArrayView text, qint64 at, qint64 lastTagEnd) {
+    constexpr qint64 kLongestName = 6; // "strike", "strong"
+    char lower[kLongestName];
+    qint64 length = 0;
+    for (qint64 i = at + 2; i < text.size() && isNameByte(text[i]); ++i) {
+        if (length == kLongestName)
+            return false;
+        const char c = text[i];
+        lower[length++] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
+    const qint64 nameEnd = at + 2 + length;
+    return length > 0 && nameEnd <= lastTagEnd &&
+           (isBlank(text[nameEnd]) || text[nameEnd] == '/' || text[nameEnd] == '>') &&
+           isFormattingElement(QByteArrayView(lower, length));
+}
+
+// End tags of formatting elements (</em>, </b> ...) with no such element open: the standard
+// makes each a stray end tag, but the parser drops them without a word. Found here as end tags
+// in the text that closed no element and that no error was reported at.
+void addDroppedFormattingEndTags(const Tree& tree, QByteArrayView text,
+                                 std::vector<ParseError>& errors) {
+    std::vector<qint64> endTags; // in text order
+    const qint64 lastTagEnd = text.lastIndexOf('>');
+    for (qint64 at = text.indexOf('<'); at >= 0 && at + 1 < text.size();
+         at = text.indexOf('<', at + 1))
+        if (text[at + 1] == '/' && formattingEndTagAt(text, at, lastTagEnd))
+            endTags.push_back(at);
+    std::vector<bool> accounted(endTags.size());
+    const auto account = [&](qint64 offset) {
+        const auto found = std::lower_bound(endTags.begin(), endTags.end(), offset);
+        if (found != endTags.end() && *found == offset)
+            accounted[size_t(found - endTags.begin())] = true;
+    };
+    // An element's own end tag is kept only when it names the element.
+    for (const Node& node : tree.nodes)
+        if (node.kind == Node::Kind::Element && !node.endTag.empty() &&
+            isFormattingElement(node.name))
+            account(node.endTag.begin);
+    for (const ParseError& error : errors)
+        account(error.offset);
+    std::optional<std::vector<ByteRange>> withoutEndTags; // found when first needed: seldom
+    for (size_t i = 0; i < endTags.size() && errors.size() < size_t(kMostErrors); ++i) {
+        if (accounted[i])
+            continue;
+        if (!withoutEndTags)
+            withoutEndTags = rangesWithoutEndTags(tree, text);
+        if (within(*withoutEndTags, endTags[i]))
+            continue;
+        const Described stray = strayEndTag(writtenTagName(text, endTags[i]));
+        errors.push_back({endTags[i], markedLength(text, endTags[i]), stray.kind, stray.message});
+    }
+}
+
 } // namespace
 
 std::vector<ParseError> parseErrors(const GumboVector& records, QByteArrayView text,
@@ -508,6 +605,7 @@ std::vector<ParseError> parseErrors(const GumboVector& records, QByteArrayView t
             continue;
         errors.push_back({offset, length, described.kind, described.message});
     }
+    addDroppedFormattingEndTags(tree, text, errors);
     addUnclosedElements(tree, errors);
     addEndTagsWithAttributes(tree, text, errors);
     std::stable_sort(errors.begin(), errors.end(),

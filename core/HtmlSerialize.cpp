@@ -1,5 +1,7 @@
 #include "HtmlSerialize.h"
 
+#include "HtmlVocabulary.h"
+
 #include <algorithm>
 #include <iterator>
 #include <string_view>
@@ -10,10 +12,6 @@ namespace {
 constexpr std::string_view kVoidElements[] = {
     "area", "base",  "basefont", "bgsound", "br",   "col",   "embed",  "frame", "hr",
     "img",  "input", "keygen",   "link",    "meta", "param", "source", "track", "wbr"};
-// Elements whose text the engine writes out as it holds it; it runs pages with scripting, so
-// <noscript> is one of them.
-constexpr std::string_view kRawTextElements[] = {"style",   "script",   "xmp",       "iframe",
-                                                 "noembed", "noframes", "plaintext", "noscript"};
 
 // SVG's names written in mixed case, which the tree holds in lower case.
 constexpr std::string_view kSvgElementNames[] = {"altGlyph",
@@ -161,6 +159,16 @@ void appendEscaped(QByteArray& out, const QByteArray& text, bool attribute) {
     }
 }
 
+// Whether the engine writes the element's text out as it holds it: the text of the elements whose
+// content is raw text, not of those that read character references. It runs pages with scripts
+// on, so <noscript> is one of them.
+bool textWrittenAsHeld(const Node& element) {
+    if (element.ns != Namespace::Html)
+        return false;
+    const ElementContent content = elementContent(element.name, Scripting::On);
+    return content == ElementContent::RawText || content == ElementContent::PlainText;
+}
+
 void appendNode(QByteArray& out, const Tree& tree, int index) {
     const Node& node = tree.nodes[std::size_t(index)];
     if (node.kind == Node::Kind::Comment) {
@@ -169,7 +177,7 @@ void appendNode(QByteArray& out, const Tree& tree, int index) {
     }
     if (node.kind == Node::Kind::Text) {
         const Node* parent = node.parent >= 0 ? &tree.nodes[std::size_t(node.parent)] : nullptr;
-        if (parent && parent->ns == Namespace::Html && contains(kRawTextElements, parent->name))
+        if (parent && textWrittenAsHeld(*parent))
             out += node.text;
         else
             appendEscaped(out, node.text, false);

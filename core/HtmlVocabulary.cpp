@@ -45,3 +45,39 @@ const char* javaScriptKeywords() {
 const char* declarationKeywords() {
     return "DOCTYPE ELEMENT ATTLIST ENTITY NOTATION doctype element attlist entity notation";
 }
+
+namespace {
+
+// The elements whose content is text; every other element's is markup.
+struct TextElement {
+    QByteArrayView name;
+    ElementContent content;
+    bool onlyWithScripts = false; // text only in a page read with scripts on
+};
+
+constexpr TextElement kTextElements[] = {
+    {"script", ElementContent::RawText},
+    {"style", ElementContent::RawText},
+    {"xmp", ElementContent::RawText},
+    {"iframe", ElementContent::RawText},
+    {"noembed", ElementContent::RawText},
+    {"noframes", ElementContent::RawText},
+    {"noscript", ElementContent::RawText, true},
+    {"textarea", ElementContent::EscapableRawText},
+    {"title", ElementContent::EscapableRawText},
+    {"plaintext", ElementContent::PlainText},
+};
+
+} // namespace
+
+ElementContent elementContent(QByteArrayView name, Scripting scripting) {
+    for (const TextElement& element : kTextElements)
+        if (element.name == name)
+            return element.onlyWithScripts && scripting == Scripting::Off ? ElementContent::Markup
+                                                                          : element.content;
+    return ElementContent::Markup;
+}
+
+bool holdsText(QByteArrayView name, Scripting scripting) {
+    return elementContent(name, scripting) != ElementContent::Markup;
+}

@@ -222,10 +222,14 @@ const char* obsoleteElementReplacement(const QByteArray& name) {
         {"tt", "Use CSS instead."},
         {"xmp", "Use \u201cpre\u201d or \u201ccode\u201d instead."},
     };
-    for (const auto& entry : kObsolete)
-        if (name == entry.element)
-            return entry.replacement;
-    return nullptr;
+    // Asked for every element and attribute of a page: looked up by hash.
+    static const QHash<QByteArray, const char*> kReplacements = [] {
+        QHash<QByteArray, const char*> replacements;
+        for (const auto& entry : kObsolete)
+            replacements.insert(entry.element, entry.replacement);
+        return replacements;
+    }();
+    return kReplacements.value(name, nullptr);
 }
 
 bool isObsoleteAttribute(const QByteArray& element, const QByteArray& attribute) {

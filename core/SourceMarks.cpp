@@ -1,5 +1,6 @@
 #include "SourceMarks.h"
 
+#include "HtmlVocabulary.h"
 #include "ScriptAddress.h"
 
 #include <QUrl>
@@ -17,10 +18,6 @@ using Names = std::initializer_list<std::string_view>;
 constexpr std::string_view kVoidElements[] = {"area",  "base",   "br",    "col",  "embed",
                                               "hr",    "img",    "input", "link", "meta",
                                               "param", "source", "track", "wbr"};
-// Elements whose content is text up to their own end tag: no tag inside them is a tag.
-constexpr std::string_view kTextElements[] = {"script",   "style",    "textarea", "title",
-                                              "xmp",      "iframe",   "noembed",  "noframes",
-                                              "noscript", "plaintext"};
 constexpr std::string_view kWholePageElements[] = {"html", "head", "body"};
 // Elements that a browser opens again after a paragraph or another element closes them
 // implicitly.
@@ -221,7 +218,7 @@ bool unpatchableAttributes(QByteArrayView text, qint64 from, qint64 end) {
 
 // Where the text of an element whose content is text ends: at its end tag, or the text's end.
 qint64 textContentEnd(QByteArrayView text, qint64 from, QByteArrayView name) {
-    if (name == "plaintext")
+    if (elementContent(name, Scripting::On) == ElementContent::PlainText)
         return text.size();
     for (qint64 i = text.indexOf("</", from); i >= 0; i = text.indexOf("</", i + 2)) {
         const qint64 after = i + 2 + name.size();
@@ -488,8 +485,8 @@ MarkedCopy markedCopy(QByteArrayView text, QByteArrayView baseHref,
             if (!foreign && open.closeImplied(view(name), i) && name == "table" && !standardsMode)
                 fostered = true;
             // In SVG and MathML no element's content is text, and a "/>" ends an element of its
-            // own; in HTML only a void element has no content.
-            const bool isText = !foreign && contains(kTextElements, view(name));
+            // own; in HTML only a void element has no content. The engine runs scripts.
+            const bool isText = !foreign && holdsText(name, Scripting::On);
             const bool isVoid =
                 foreign ? text.sliced(0, end).endsWith("/>") : contains(kVoidElements, view(name));
             copy.elements.push_back({i, text.size(), i + copyShift, 0,

@@ -54,6 +54,11 @@ void LiveMarkupCheck::setOn(bool on) {
     }
 }
 
+void LiveMarkupCheck::documentCommandDone() {
+    if (m_on && m_documentPath() != m_checkedPath)
+        textChanged();
+}
+
 void LiveMarkupCheck::textChanged() {
     if (!m_on)
         return;
@@ -75,6 +80,7 @@ void LiveMarkupCheck::startCheck() {
     // The check reads a copy: the editor's text changes under it as the user types on.
     const QByteArray text = m_editor.documentText().toByteArray();
     const QString path = m_documentPath();
+    m_checkedPath = path;
     const quint64 generation = m_generation;
     QPointer<LiveMarkupCheck> self(this);
     QThreadPool::globalInstance()->start(

@@ -34,6 +34,10 @@ public:
     bool isOn() const { return m_on; }
     void setOn(bool on);
 
+    // A document command (Open, New, Save as ...) has ended. When the document's file is another
+    // one now, its local links resolve against another folder: the text is checked again.
+    void documentCommandDone();
+
     // The bar under the editor that names the problem at the caret.
     QLabel& bar() const;
     MarkupProblemMarks& marks() const { return *m_marks; }
@@ -53,6 +57,7 @@ private:
 
     MemoWidget& m_editor;
     std::function<QString()> m_documentPath;
+    QString m_checkedPath; // the document's file when the latest check started
     Checker m_checker;
     MarkupProblemMarks* m_marks;
     QTimer m_pause;

@@ -220,6 +220,7 @@ void TForm1::documentCommandDone() {
     m_diskChangeBar->hide();
     m_diskWatch->watch(m_document->currentFile());
     ui->SidePreview1->documentCommandDone();
+    m_markupCheck->documentCommandDone();
 }
 
 void TForm1::FileChangedOnDisk() {

@@ -205,6 +205,12 @@ TEST(HtmlParse, ReportsTheStandardsParseErrorsWhereTheyAre) {
          "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">"},
         {"misplaced-text-in-table", "<!DOCTYPE html><table><tr><td>x</td></tr>y</table>", "y"},
         {"stray-end-tag", "<!DOCTYPE html><body></p>", "</p>"},
+        // The end tags of elements that a browser opens again, with none open.
+        {"stray-end-tag", "<!DOCTYPE html><p>a</em>b</p>", "</em>"},
+        {"stray-end-tag", "<!DOCTYPE html><div><span>a</span></a><span>b</span></div>", "</a>"},
+        {"stray-end-tag", "<!DOCTYPE html><table><tr><td><em>a</td><td>b</em></td></table>",
+         "</em>"},
+        {"stray-end-tag", "<!DOCTYPE html><select><option>a</strong></select>", "</strong>"},
         {"end-tag-with-open-elements", "<!DOCTYPE html><div><span>x</div>", "</div>"},
         {"unclosed-element", "<!DOCTYPE html><div><span>x</div>", "<span>"},
         {"unclosed-element", "<!DOCTYPE html><section>x", "<section>"},
@@ -252,6 +258,10 @@ TEST(HtmlParse, MessagesNameTheTag) {
         const char* message;
     } cases[] = {
         {"<!DOCTYPE html><div>x</span></div>", "Stray end tag “span”."},
+        {"<!DOCTYPE html><p>x</em></p>", "Stray end tag “em”."},
+        {"<!DOCTYPE html><body></p>", "No “p” element in scope but a “p” end tag seen."},
+        {"<!DOCTYPE html><p>x</li></p>", "No “li” element in scope but a “li” end tag seen."},
+        {"<!DOCTYPE html><p>x</br></p>", "End tag “br”."},
         {"<!DOCTYPE html><p><span>x<div>y</div>",
          "End tag “p” implied, but there were open elements."},
         {"<!DOCTYPE html><ul><li><b>x<li>y</ul>",

@@ -76,6 +76,10 @@ TEST(MarkupCheck, ReportsEachRuleOnTheBytesItConcerns) {
          "The “bgcolor” attribute on the “body” element is obsolete. Use CSS "
          "instead."},
         {kHead + "<div>x</span></div>", "</span>", Severity::Error, "Stray end tag “span”."},
+        {kHead + "<p>a</em>b</p>", "</em>", Severity::Error, "Stray end tag “em”."},
+        {kHead + "<ul><li>a</B >b</li></ul>", "</B >", Severity::Error, "Stray end tag “b”."},
+        {kHead + "<table><tr><td>x</span>y</td></tr></table>", "</span>", Severity::Error,
+         "Stray end tag “span”."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -98,6 +102,9 @@ TEST(MarkupCheck, FindsNothingInAValidPage) {
                 "<table><tr><td>c</td></tr></table><svg viewBox=\"0 0 1 1\"><circle r=1 /></svg>"
                 "<span><b>b</b></span><a href=\"b.htm\"><div>block link</div></a></body></html>",
         "<!DOCTYPE html><title>T</title><link rel=stylesheet href=s.css><p>x",
+        // "</em>" and "</b>" that are no end tags, or end tags of open elements.
+        kHead + "<script>var s = \"</em>\";</script><!-- </b> --><textarea></i></textarea>"
+                "<p title=\"</em>\"><em>x</em> <b><i>y</i></b></p>",
     };
     for (const QByteArray& page : pages) {
         const MarkupCheckResult result =

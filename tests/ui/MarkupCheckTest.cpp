@@ -3,14 +3,17 @@
 // to the next, findings for an older text dropped, and no mark left once the check is off.
 // And the end tags typed after "</" while the editor reads the markup.
 
+#include "FileHelpers.h"
 #include "LiveMarkupCheck.h"
 #include "MainWindowFixture.h"
 #include "MarkupProblemMarks.h"
+#include "WindowAnswers.h"
 
 #include <QAccessible>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -279,6 +282,30 @@ TEST_F(MarkupCheckWindowTest, TurnedOffTheEditorHasNoMarkAndNoBar) {
     EXPECT_TRUE(runsOf(*memo(), kWarningIndicator).empty());
     EXPECT_FALSE(bar()->isVisible());
     EXPECT_FALSE(item("NextProblem1")->isEnabled());
+}
+
+// A document saved into another folder has its local links resolved against that folder: the
+// check runs again without a key typed.
+TEST_F(MarkupCheckWindowTest, SaveAsIntoAnotherFolderChecksTheLinksAgain) {
+    const QByteArray page = "<!DOCTYPE html><html lang=\"en\"><head><title>t</title></head>"
+                            "<body><img src=\"pic.png\" alt=\"\"></body></html>";
+    const Runs picture{{page.indexOf("pic.png"), page.indexOf("pic.png") + 7}};
+    QTemporaryDir withoutPicture;
+    QTemporaryDir withPicture;
+    putFile(withPicture.filePath(QStringLiteral("pic.png")), "png");
+    item("New1")->trigger();
+    memo()->replaceText(page);
+    checkOn();
+    EXPECT_TRUE(runsOf(*memo(), kErrorIndicator).empty()) << "untitled: no folder to look in";
+    auto* check = form1.findChild<LiveMarkupCheck*>();
+    for (const auto& [folder, marked] :
+         {std::pair{&withoutPicture, picture}, std::pair{&withPicture, Runs{}}}) {
+        QSignalSpy checked(check, &LiveMarkupCheck::marked);
+        withAnswers({choose(folder->filePath(QStringLiteral("page.htm")))},
+                    [&] { item("Save1")->trigger(); });
+        ASSERT_TRUE(checked.wait());
+        EXPECT_EQ(runsOf(*memo(), kErrorIndicator), marked) << folder->path().toStdString();
+    }
 }
 
 // Typing "</" completes the end tag while either markup mode is on; one undo takes the
