@@ -17,7 +17,7 @@ one before the key in more pixels than a blinking caret covers.
 Then Replace all, in a page of about 50 MB made of 250,000 blocks of a div holding a paragraph
 (500,000 matches of "div", on every row shown): with the caret at the start, "div" and "section"
 are typed into the find and replace fields, and the key that replaces all is pressed (Pagequill:
-Space on its focused "Replace all" button; FeatherPad: F10; Geany: Alt+D, "In Document", in its
+Space on its focused "Replace all" button; FeatherPad: F10; Geany: Alt+I, "In Document", in its
 dialog, moved off the main window). The figure runs until the text rows near the top of the
 main window change: the pressed buttons and the fields stay out of the area looked at.
 
@@ -65,7 +65,7 @@ OPEN_REPLACE = {"pagequill": ("Control_L", "h"), "qt": ("Control_L", "r"),
                 "gtk": ("Control_L", "h")}
 TO_REPLACE_FIELD = {"pagequill": [("Tab",)] * 7, "qt": [("Tab",)], "gtk": [("Tab",)]}
 AFTER_REPLACE_FIELD = {"pagequill": [("Tab",)] * 2, "qt": [], "gtk": [("Alt_L", "p")]}
-REPLACE_ALL = {"pagequill": ("space",), "qt": ("F10",), "gtk": ("Alt_L", "d")}
+REPLACE_ALL = {"pagequill": ("space",), "qt": ("F10",), "gtk": ("Alt_L", "i")}
 # The band of the main window looked at for Replace all, as shares of its height: rows of text
 # under the menus and tool bars, above the find bars at the bottom.
 TEXT_BAND = (0.3, 0.55)
