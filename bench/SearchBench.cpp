@@ -1,5 +1,5 @@
 // Finding, counting and replacing in a 50 MB page with 500,000 matches, as the find bar runs
-// them: the count on its worker thread, Replace all building the new text in one pass.
+// them: the count, Replace all building the new text in one pass.
 
 #include "BenchMain.h"
 #include "MemoWidget.h"
@@ -28,11 +28,10 @@ SearchOptions options(const char* text, bool matchCase, bool regularExpression) 
 void CountMatches(benchmark::State& state, SearchOptions searchOptions) {
     page(); // made before the timing starts
     const TextSearch search(searchOptions);
-    const std::atomic<bool> goOn{false};
     for (auto _ : state)
-        benchmark::DoNotOptimize(search.count(page(), 0, page().size(), 0, goOn));
+        benchmark::DoNotOptimize(search.count(page(), 0, page().size(), 0));
     state.counters["matches"] =
-        static_cast<double>(search.count(page(), 0, page().size(), 0, goOn)->total);
+        static_cast<double>(search.count(page(), 0, page().size(), 0).total);
 }
 BENCHMARK_CAPTURE(CountMatches, plain, options("div", true, false))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CountMatches, any_case, options("div", false, false))
@@ -82,11 +81,13 @@ void ReplaceAllInTheEditor(benchmark::State& state) {
 }
 BENCHMARK(ReplaceAllInTheEditor)->Unit(benchmark::kMillisecond);
 
-void CopyForTheCount(benchmark::State& state) {
+// Whether the selection is a match, asked at each Find next: a look at one place of the page.
+void MatchAtThePlace(benchmark::State& state) {
+    const TextSearch search(options("div", true, false));
     for (auto _ : state)
-        benchmark::DoNotOptimize(QByteArray(page().constData(), page().size()));
+        benchmark::DoNotOptimize(search.matchStartingAt(page(), 0));
 }
-BENCHMARK(CopyForTheCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(MatchAtThePlace)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -3,7 +3,7 @@
 # from bench/, then measures whole processes in a real X session beside Geany and FeatherPad
 # (installed from Debian's packages when missing): start-up with no document, the first preview,
 # opening generated 5 MB and 50 MB pages from the command line, the peers both with their own
-# defaults and with word wrap set the other way, and typing into pages of 1 to 50 MB.
+# defaults and with word wrap set the other way, typing into pages of 1 to 50 MB, and searching.
 # Usage: bench/run-all.sh [launches per program, default 7]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -56,6 +56,10 @@ typists=("Pagequill=pagequill:$build/ui/pagequill" "FeatherPad=qt:featherpad"
 echo "== typing"
 python3 "$root/bench/typing.py" "${typists[@]}"
 python3 "$root/bench/typing.py" --highlight "${typists[@]}"
+
+# Find next, typing in the find field and Replace all on large pages, key to screen.
+echo "== search"
+python3 "$root/bench/search.py" "${typists[@]}"
 
 # The markup check beside the Nu Html Checker: agreement on bench/markup/ and whole-process times.
 echo "== markup check agreement"

@@ -14,11 +14,19 @@ near its end that stands nowhere else, and once it is idle:
 The window is looked at about every 5 ms; a figure ends at the first look that differs from the
 one before the key in more pixels than a blinking caret covers.
 
-Usage: search.py [--runs N] [--sizes 1,50] NAME=KIND:COMMAND...
+Then Replace all, in a page of about 50 MB made of 250,000 blocks of a div holding a paragraph
+(500,000 matches of "div", on every row shown): with the caret at the start, "div" and "section"
+are typed into the find and replace fields, and the key that replaces all is pressed (Pagequill:
+Space on its focused "Replace all" button; FeatherPad: F10; Geany: Alt+I, "In Document", in its
+dialog, moved off the main window). The figure runs until the text rows near the top of the
+main window change: the pressed buttons and the fields stay out of the area looked at.
+
+Usage: search.py [--runs N] [--sizes 1,50] [--replace-runs N] NAME=KIND:COMMAND...
 KIND is pagequill, qt (FeatherPad) or gtk (Geany): which keys drive the program."""
 
 import argparse
 import contextlib
+import random
 import shutil
 import statistics
 import sys
@@ -31,6 +39,7 @@ from xsession import XSession  # noqa: E402
 
 from first_preview import EDITOR_WHITE, page_change, wait_until_quiet  # noqa: E402
 from launchwatch import watch_until_idle  # noqa: E402
+from make_document import sentence  # noqa: E402
 from peers import generated_page, programs_from  # noqa: E402
 from xscreen import Screen, seconds_until_changed  # noqa: E402
 
@@ -45,6 +54,21 @@ LOAD_TIMEOUT = 300.0
 OPEN_FIND = {"pagequill": ("Control_L", "Shift_L", "F"), "qt": ("Control_L", "f"),
              "gtk": ("Control_L", "f")}
 FIND_NEXT = {"pagequill": ("Control_L", "g"), "qt": ("Return",), "gtk": ("Control_L", "g")}
+
+# Replace all: the keys that open the replace fields (the focus in the find field), those that go
+# from the find field to the replace field, those after the replace field, and the key that
+# replaces all. Pagequill's find bar has three options, previous, next and close between its
+# fields; Geany's "Replace All" part of its dialog opens with Alt+P.
+REPLACE_BLOCKS = 250_000
+REPLACE_TIMEOUT = 600.0
+OPEN_REPLACE = {"pagequill": ("Control_L", "h"), "qt": ("Control_L", "r"),
+                "gtk": ("Control_L", "h")}
+TO_REPLACE_FIELD = {"pagequill": [("Tab",)] * 7, "qt": [("Tab",)], "gtk": [("Tab",)]}
+AFTER_REPLACE_FIELD = {"pagequill": [("Tab",)] * 2, "qt": [], "gtk": [("Alt_L", "p")]}
+REPLACE_ALL = {"pagequill": ("space",), "qt": ("F10",), "gtk": ("Alt_L", "i")}
+# The band of the main window looked at for Replace all, as shares of its height: rows of text
+# under the menus and tool bars, above the find bars at the bottom.
+TEXT_BAND = (0.3, 0.55)
 
 
 def key_to_screen(screen, area, keys):
@@ -62,41 +86,106 @@ def to_start(screen, pid):
     wait_until_quiet(pid)
 
 
+def replace_page(folder):
+    """About 50 MB of blocks of a div holding a paragraph, after a head on one line: 500,000
+    matches of "div", on every row of the first screen."""
+    page = folder / "page-replace.htm"
+    rng = random.Random(1)
+    with page.open("wb") as out:
+        out.write(b'<!DOCTYPE html><html><head><meta charset="utf-8"><title>Notes</title>'
+                  b"</head><body>\r\n")
+        for _ in range(REPLACE_BLOCKS):
+            out.write((f'<div class="note">\r\n<p>{sentence(rng)} {sentence(rng)}</p>\r\n'
+                       "</div>\r\n").encode())
+        out.write(b"</body></html>\r\n")
+    return page
+
+
+def milliseconds(figure):
+    """A figure in milliseconds as the table shows it; None for one that ran out of time."""
+    return f"> {REPLACE_TIMEOUT * 1000:.0f}" if figure is None else f"{figure:.0f}"
+
+
+def type_text(screen, text):
+    for letter in text:
+        screen.press(letter)
+
+
+@contextlib.contextmanager
+def opened_at_start(session, screen, kind, command, document):
+    """Runs the program on the document for the length of a `with` block, which gets the
+    process, its main window and the window's place once the program is idle with its editor
+    focused and the caret at the start."""
+    started = time.monotonic()
+    with session.running(command + [str(document)], "program") as process:
+        watch_until_idle(screen, process, started, LOAD_TIMEOUT)
+        window = screen.windows_of(process.pid)[0]
+        area = screen.geometry(window)
+        if kind == "pagequill":
+            page_change(screen, area, EDITOR_WHITE)
+        session.run(["xdotool", "mousemove", "--window", str(window), str(area[2] // 2),
+                     str(area[3] // 2), "click", "1"])
+        wait_until_quiet(process.pid)
+        screen.press("Control_L", "Home")
+        wait_until_quiet(process.pid)
+        yield process, window, area
+
+
+def replace_run(session, kind, command, document):
+    """The milliseconds from the key that replaces all until the text rows change, or None
+    when they did not within REPLACE_TIMEOUT."""
+    with Screen(session.display) as screen, \
+            opened_at_start(session, screen, kind, command, document) as (process, window, area):
+        screen.press(*OPEN_REPLACE[kind])
+        wait_until_quiet(process.pid)
+        type_text(screen, "div")
+        for keys in TO_REPLACE_FIELD[kind]:
+            screen.press(*keys)
+        type_text(screen, "section")
+        for keys in AFTER_REPLACE_FIELD[kind]:
+            screen.press(*keys)
+        wait_until_quiet(process.pid)
+        for dialog in set(screen.windows_of(process.pid)) - {window}:
+            # Below the main window's band of text.
+            session.run(["xdotool", "windowmove", str(dialog), str(area[0]),
+                         str(area[1] + area[3] * 2 // 3)])
+        wait_until_quiet(process.pid)
+        left, top, width, height = area
+        band = (left, top + int(height * TEXT_BAND[0]), width,
+                int(height * (TEXT_BAND[1] - TEXT_BAND[0])))
+        before, _ = screen.pixels(band)
+        pressed = time.monotonic()
+        screen.press(*REPLACE_ALL[kind])
+        try:
+            return seconds_until_changed(screen, band, before, pressed, CARET_PIXELS,
+                                         REPLACE_TIMEOUT) * 1000
+        except TimeoutError:
+            return None
+
+
 def one_run(session, kind, command, document, finds):
     """The milliseconds of each find next, and of each key typed into the find field."""
-    with Screen(session.display) as screen:
-        started = time.monotonic()
-        with session.running(command + [str(document)], "program") as process:
-            watch_until_idle(screen, process, started, LOAD_TIMEOUT)
-            window = screen.windows_of(process.pid)[0]
-            area = screen.geometry(window)
-            if kind == "pagequill":
-                page_change(screen, area, EDITOR_WHITE)
-            session.run(["xdotool", "mousemove", "--window", str(window), str(area[2] // 2),
-                         str(area[3] // 2), "click", "1"])
-            wait_until_quiet(process.pid)
-            screen.press("Control_L", "Home")
-            wait_until_quiet(process.pid)
+    with Screen(session.display) as screen, \
+            opened_at_start(session, screen, kind, command, document) as (process, window, area):
+        typed = []
+        screen.press(*OPEN_FIND[kind])
+        wait_until_quiet(process.pid)
+        for letter in WORD:
+            typed.append(key_to_screen(screen, area, (letter,)))
+            time.sleep(KEY_INTERVAL)
+        # Geany takes the word for Find next only once it has searched for it.
+        screen.press("Return")
+        wait_until_quiet(process.pid)
 
-            typed = []
-            screen.press(*OPEN_FIND[kind])
-            wait_until_quiet(process.pid)
-            for letter in WORD:
-                typed.append(key_to_screen(screen, area, (letter,)))
-                time.sleep(KEY_INTERVAL)
-            # Geany takes the word for Find next only once it has searched for it.
-            screen.press("Return")
-            wait_until_quiet(process.pid)
-
-            found = []
-            for _ in range(finds):
-                to_start(screen, process.pid)
-                if kind == "qt":
-                    screen.press(*OPEN_FIND[kind])
-                    wait_until_quiet(process.pid)
-                found.append(key_to_screen(screen, area, FIND_NEXT[kind]))
+        found = []
+        for _ in range(finds):
+            to_start(screen, process.pid)
+            if kind == "qt":
+                screen.press(*OPEN_FIND[kind])
                 wait_until_quiet(process.pid)
-            return found, typed
+            found.append(key_to_screen(screen, area, FIND_NEXT[kind]))
+            wait_until_quiet(process.pid)
+        return found, typed
 
 
 def main():
@@ -105,6 +194,7 @@ def main():
     parser.add_argument("--runs", type=int, default=1)
     parser.add_argument("--finds", type=int, default=5)
     parser.add_argument("--sizes", default="1,50")
+    parser.add_argument("--replace-runs", type=int, default=1)
     parser.add_argument("programs", nargs="+", metavar="NAME=KIND:COMMAND")
     arguments = parser.parse_args()
     programs = programs_from(arguments.programs)
@@ -132,6 +222,19 @@ def main():
                           f"typing {' '.join(f'{ms:.0f}' for ms in typed)}",
                           file=sys.stderr, flush=True)
                 page.unlink()
+            if arguments.replace_runs:
+                page = replace_page(scratch)
+                replace_size = page.stat().st_size / 1024 / 1024
+                for name, (kind, command) in programs.items():
+                    replaced = []
+                    for run in range(arguments.replace_runs):
+                        session.home = scratch / f"home-{name}-replace-{run}"
+                        replaced.append(replace_run(session, kind, command, page))
+                        shutil.rmtree(session.home, ignore_errors=True)
+                    table[("replace", name)] = replaced
+                    print(f"{name}, Replace all: {' '.join(milliseconds(ms) for ms in replaced)}",
+                          file=sys.stderr, flush=True)
+                page.unlink()
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     print(f"Key to screen, median (slowest), ms: find next from the start of the page to a match "
@@ -146,6 +249,15 @@ def main():
                 found = table[(size, name)][index]
                 cells.append(f"{statistics.median(found):.0f} ({found[-1]:.0f})")
             print(f"| {size} MB | {what} | " + " | ".join(cells) + " |")
+    if arguments.replace_runs:
+        cells = []
+        for name in programs:
+            replaced = table[("replace", name)]
+            finished = sorted(ms for ms in replaced if ms is not None)
+            cells.append(milliseconds(statistics.median(finished) if len(finished) == len(
+                replaced) else None))
+        print(f"| {replace_size:.0f} MB | Replace all, 500,000 matches (median of "
+              f"{arguments.replace_runs}) | " + " | ".join(cells) + " |")
     print()
 
 

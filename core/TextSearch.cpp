@@ -3,6 +3,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <limits>
+
 namespace {
 
 // The longest error message PCRE2 gives, with room to spare.
@@ -12,9 +14,6 @@ constexpr int kErrorMessageSize = 256;
 // characters, which would then go unmatched; the memory is taken as it is used.
 constexpr size_t kJitStackStart = 32 * 1024;
 constexpr size_t kJitStackMost = 64 * 1024 * 1024;
-
-// How many matches a count runs between looks at its cancellation.
-constexpr qint64 kMatchesBetweenLooks = 1024;
 
 // A plain text as a pattern that matches it as it is: \Q ... \E, with every \E inside it closed
 // and quoted apart.
@@ -61,11 +60,16 @@ public:
     MatchData(const MatchData&) = delete;
     MatchData& operator=(const MatchData&) = delete;
 
-    // The first match starting at `from` or after it within the first `to` bytes of `text`; a
-    // line break at `to` is still seen as one.
-    bool next(QByteArrayView text, qint64 from, qint64 to, uint32_t options = 0) {
+    // The first match starting at `from` or after it, and at `startBy` at the latest when given,
+    // within the first `to` bytes of `text`; a line break at `to` is still seen as one. The
+    // compiled matcher supports no anchoring at match time (the interpreter it would fall back
+    // to checks the whole text as UTF-8 first), hence the latest start instead.
+    bool next(QByteArrayView text, qint64 from, qint64 to, qint64 startBy = -1) {
+        uint32_t options = 0;
         if (to < text.size() && text[to] != '\r' && text[to] != '\n')
             options |= PCRE2_NOTEOL;
+        pcre2_set_offset_limit(m_context,
+                               startBy < 0 ? PCRE2_UNSET : static_cast<PCRE2_SIZE>(startBy));
         const int result =
             pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(text.data()), static_cast<size_t>(to),
                         static_cast<size_t>(from), options, m_data, m_context);
@@ -116,7 +120,8 @@ TextSearch::TextSearch(const SearchOptions& options)
     if (options.wholeWord)
         pattern = wordStart + pattern + ")(?!\\w)";
 
-    uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_UCP | PCRE2_MULTILINE;
+    uint32_t flags =
+        PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_UCP | PCRE2_MULTILINE | PCRE2_USE_OFFSET_LIMIT;
     if (!options.matchCase)
         flags |= PCRE2_CASELESS;
     pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
@@ -160,7 +165,7 @@ std::optional<TextMatch> TextSearch::matchStartingAt(QByteArrayView text, qint64
     if (!m_code || at > text.size())
         return std::nullopt;
     MatchData data(m_code->code);
-    if (!data.next(text, at, text.size(), PCRE2_ANCHORED))
+    if (!data.next(text, at, text.size(), at))
         return std::nullopt;
     return data.match();
 }
@@ -185,23 +190,39 @@ std::optional<TextMatch> TextSearch::findBackward(QByteArrayView text, qint64 fr
     }
 }
 
-std::optional<MatchCount> TextSearch::count(QByteArrayView text, qint64 from, qint64 to,
-                                            qint64 place,
-                                            const std::atomic<bool>& cancelled) const {
-    MatchCount counted;
-    if (!m_code)
-        return counted;
-    MatchData data(m_code->code);
-    for (qint64 at = from; at <= to && data.next(text, at, to); at = data.resumeAt(text)) {
-        ++counted.total;
-        if (data.start() < place)
-            ++counted.before;
-        if (counted.total % kMatchesBetweenLooks == 0 && cancelled.load())
-            return std::nullopt;
+MatchCount TextSearch::count(QByteArrayView text, qint64 from, qint64 to, qint64 place) const {
+    MatchCounter counter(*this, from, to, place);
+    counter.countOn(text, to - from, std::numeric_limits<qint64>::max());
+    return counter.counted();
+}
+
+MatchCounter::MatchCounter(const TextSearch& search, qint64 from, qint64 to, qint64 place)
+    : m_data(search.m_code ? std::make_unique<MatchData>(search.m_code->code) : nullptr),
+      m_at(from), m_to(to), m_place(place), m_done(!m_data) {}
+
+MatchCounter::~MatchCounter() = default;
+
+bool MatchCounter::countOn(QByteArrayView text, qint64 bytes, qint64 most) {
+    // The last place where a match of this piece may start.
+    const qint64 startBy = bytes >= m_to - m_at ? m_to : m_at + bytes;
+    for (qint64 found = 0; !m_done && found < most; ++found) {
+        if (m_at > m_to) {
+            m_done = true;
+        } else if (m_at > startBy) {
+            break; // a match of this piece ended past its stretch
+        } else if (!m_data->next(text, m_at, m_to, startBy)) {
+            // No match starts from here to startBy: the next piece looks from the character after.
+            m_done = startBy >= m_to;
+            m_at = nextCharacter(text, startBy);
+            break;
+        } else {
+            ++m_counted.total;
+            if (m_data->start() < m_place)
+                ++m_counted.before;
+            m_at = m_data->resumeAt(text);
+        }
     }
-    if (cancelled.load())
-        return std::nullopt;
-    return counted;
+    return m_done;
 }
 
 QByteArray TextSearch::substitute(QByteArrayView replacement, QByteArrayView text,

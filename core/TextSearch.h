@@ -4,7 +4,6 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -43,6 +42,8 @@ struct ReplacedText {
     std::vector<qint64> mapped;
 };
 
+class MatchData;
+
 // A search compiled once and run on texts of bytes shown as UTF-8. A plain text is matched as it
 // is; a regular expression has Perl's syntax, as QRegularExpression has it, and ^ and $ match at
 // every line break (a CR LF is one). Whole words have no letter, digit or underscore right
@@ -66,10 +67,8 @@ public:
     std::optional<TextMatch> matchStartingAt(QByteArrayView text, qint64 at) const;
     // The last match that starts before `before` and at `from` or after it.
     std::optional<TextMatch> findBackward(QByteArrayView text, qint64 from, qint64 before) const;
-    // Counts the matches in [from, to) and those of them that start before `place`; nothing
-    // when `cancelled` was set meanwhile.
-    std::optional<MatchCount> count(QByteArrayView text, qint64 from, qint64 to, qint64 place,
-                                    const std::atomic<bool>& cancelled) const;
+    // Counts the matches in [from, to) and those of them that start before `place`, at once.
+    MatchCount count(QByteArrayView text, qint64 from, qint64 to, qint64 place) const;
 
     // What replaces `match`: `replacement` as it is for a plain text; for a regular expression
     // with \0 to \9 and $0 to $9 standing for the match and its groups, \\ for \ and $$ for $.
@@ -81,9 +80,34 @@ public:
                             std::vector<qint64> places = {}) const;
 
 private:
+    friend class MatchCounter;
     struct Code;
 
     std::unique_ptr<Code> m_code;
     QString m_error;
     bool m_regularExpression = false;
+};
+
+// Counts the matches of a search in [from, to) of a text, and those of them that start before a
+// place, a piece at a time, so that a count over a large text can take turns with other work.
+// The text must stay the same from piece to piece, and the search must outlive the counter.
+class MatchCounter {
+public:
+    MatchCounter(const TextSearch& search, qint64 from, qint64 to, qint64 place);
+    ~MatchCounter();
+    MatchCounter(const MatchCounter&) = delete;
+    MatchCounter& operator=(const MatchCounter&) = delete;
+
+    // Counts on through the matches that start in the next `bytes` of the text, stopping after
+    // `most` of them; true once the whole range is counted.
+    bool countOn(QByteArrayView text, qint64 bytes, qint64 most);
+    const MatchCount& counted() const { return m_counted; }
+
+private:
+    std::unique_ptr<MatchData> m_data; // none for a search that finds nothing
+    qint64 m_at;
+    qint64 m_to;
+    qint64 m_place;
+    MatchCount m_counted;
+    bool m_done = false;
 };

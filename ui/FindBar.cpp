@@ -7,6 +7,7 @@
 #include "UnwrappedEdit.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,10 +32,15 @@ constexpr qint64 kLookAhead = 4 * 1024;
 // The longest selection that becomes the search text.
 constexpr qsizetype kLongestSeed = 1024;
 // How long the count of a large text waits after a key, in the editor or in the search field,
-// so that typing never waits for the copy of the text that the count runs on.
+// so that it runs while the typing pauses.
 constexpr int kRecountPause = 150;
 // The largest text counted as soon as the events at hand have run.
 constexpr qint64 kCountAtOnce = 1024 * 1024;
+// The count takes turns with the window's other work: each turn counts for about this long, in
+// pieces of text that a search runs through in well under that time.
+constexpr qint64 kCountingTurn = 4;
+constexpr qint64 kCountPieceBytes = 256 * 1024;
+constexpr qint64 kCountPieceMatches = 4096;
 
 constexpr char kInvalidFieldStyle[] = "QLineEdit { background: #f6c6c6; color: black; }";
 
@@ -60,18 +66,27 @@ QToolButton* actionButton(const QString& text, const QString& tip, const char* n
 
 } // namespace
 
+struct FindBar::Counting {
+    Counting(std::shared_ptr<const TextSearch> counted, qint64 from, qint64 to, qint64 place,
+             bool onMatch)
+        : search(std::move(counted)), counter(*search, from, to, place), selectionIsMatch(onMatch) {
+    }
+
+    std::shared_ptr<const TextSearch> search;
+    MatchCounter counter;
+    bool selectionIsMatch;
+};
+
 FindBar::FindBar(QWidget* parent) : QWidget(parent) {
     buildControls();
     setVisible(false);
-    m_counting.setMaxThreadCount(1);
     m_recount.setSingleShot(true);
     connect(&m_recount, &QTimer::timeout, this, &FindBar::recount);
+    m_countOn.setSingleShot(true);
+    connect(&m_countOn, &QTimer::timeout, this, &FindBar::countOn);
 }
 
-FindBar::~FindBar() {
-    if (m_countCancelled)
-        m_countCancelled->store(true);
-}
+FindBar::~FindBar() = default;
 
 void FindBar::buildControls() {
     auto* rows = new QVBoxLayout(this);
@@ -147,13 +162,17 @@ void FindBar::attach(MemoWidget& editor) {
     m_editor->SendScintilla(Sci::SCI_INDICSETUNDER, kMatchIndicator, 1L);
     recolourOutlines();
     connect(m_editor, &MemoWidget::coloursChanged, this, &FindBar::recolourOutlines);
+    // Scintilla tells of a change of the text before making it (and of no change of styles or
+    // outlines): the count under way, which reads the text in place, stops then.
+    const auto textChanging = [this] {
+        if (isVisible())
+            scheduleRecount();
+    };
+    connect(m_editor, &Sci::SCN_MODIFIED, this, textChanging);
+    connect(m_editor, &MemoWidget::textReplacing, this, textChanging);
     // Scintilla tells of changed text and rows scrolled as it paints them.
     connect(m_editor, &Sci::SCN_UPDATEUI, this, [this](int updated) {
-        if (!isVisible())
-            return;
-        if (updated & Sci::SC_UPDATE_CONTENT)
-            scheduleRecount();
-        if (updated & (Sci::SC_UPDATE_CONTENT | Sci::SC_UPDATE_V_SCROLL))
+        if (isVisible() && (updated & (Sci::SC_UPDATE_CONTENT | Sci::SC_UPDATE_V_SCROLL)))
             outlineRowsShown();
     });
 }
@@ -188,8 +207,9 @@ void FindBar::open(bool withReplace) {
 }
 
 void FindBar::close() {
-    if (m_countCancelled)
-        m_countCancelled->store(true);
+    m_recount.stop();
+    m_countOn.stop();
+    m_counting.reset();
     clearOutlines();
     setVisible(false);
     m_editor->setFocus(Qt::OtherFocusReason);
@@ -299,48 +319,45 @@ void FindBar::setNote(const QString& note) {
 }
 
 void FindBar::scheduleRecount() {
-    if (m_countCancelled)
-        m_countCancelled->store(true);
-    ++m_countGeneration;
+    m_countOn.stop();
+    m_counting.reset();
     m_count->setText(search() ? QStringLiteral("…") : QString());
     m_recount.start(m_editor->SendScintilla(Sci::SCI_GETLENGTH) > kCountAtOnce ? kRecountPause : 0);
 }
 
 void FindBar::recount() {
-    if (m_countCancelled)
-        m_countCancelled->store(true);
-    const quint64 generation = ++m_countGeneration;
+    m_countOn.stop();
+    m_counting.reset();
     if (!search()) {
         m_count->clear();
         return;
     }
     m_count->setText(QStringLiteral("…"));
-    auto cancelled = std::make_shared<std::atomic<bool>>(false);
-    m_countCancelled = cancelled;
-    // The worker counts a copy: the editor's text may change under it at any key.
-    const QByteArray text = m_editor->documentText().toByteArray();
     qint64 from = 0;
-    qint64 to = text.size();
+    qint64 to = m_editor->SendScintilla(Sci::SCI_GETLENGTH);
     if (m_inSelection->isChecked() && !m_replaceRow->isHidden()) {
         from = m_editor->SendScintilla(Sci::SCI_GETSELECTIONSTART);
         to = m_editor->SendScintilla(Sci::SCI_GETSELECTIONEND);
     }
     const qint64 place = m_editor->SendScintilla(Sci::SCI_GETSELECTIONSTART);
-    const bool onMatch = selectionIsMatch();
-    m_counting.start([this, search = m_search, text, from, to, place, onMatch, cancelled,
-                      generation] {
-        const std::optional<MatchCount> counted = search->count(text, from, to, place, *cancelled);
-        if (!counted)
+    m_counting = std::make_unique<Counting>(m_search, from, to, place, selectionIsMatch());
+    countOn();
+}
+
+void FindBar::countOn() {
+    QElapsedTimer turn;
+    turn.start();
+    // Any change of the text stops the count first, so the text read here is the one counted so
+    // far.
+    const QByteArrayView text = m_editor->documentText();
+    while (!m_counting->counter.countOn(text, kCountPieceBytes, kCountPieceMatches)) {
+        if (turn.elapsed() >= kCountingTurn) {
+            m_countOn.start(0);
             return;
-        // The bar outlives this thread: its pool waits for it.
-        QMetaObject::invokeMethod(
-            this,
-            [this, counted, onMatch, generation] {
-                if (generation == m_countGeneration)
-                    showCount(*counted, onMatch);
-            },
-            Qt::QueuedConnection);
-    });
+        }
+    }
+    const std::unique_ptr<Counting> counted = std::move(m_counting);
+    showCount(counted->counter.counted(), counted->selectionIsMatch);
 }
 
 void FindBar::showCount(MatchCount counted, bool selectionIsMatch) {

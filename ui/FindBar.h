@@ -2,11 +2,9 @@
 
 #include "TextSearch.h"
 
-#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
-#include <atomic>
 #include <memory>
 
 class MemoWidget;
@@ -19,8 +17,9 @@ class QToolButton;
 // The find bar under the editor: a search field with its options (match case, whole words,
 // regular expression), the count of matches, previous and next, and, for Replace, a second field
 // with Replace, Replace all and In selection. Typing finds from where the search began, every
-// match on the rows shown is outlined, and the count runs on a worker thread over a copy of the
-// text, so that a large page never holds the window.
+// match on the rows shown is outlined, and the count reads the editor's text in place a few
+// milliseconds at a time between the window's other work, so that a large page never holds the
+// window.
 class FindBar : public QWidget {
     Q_OBJECT
 
@@ -64,6 +63,8 @@ private:
     // text; meanwhile the count shows "…" and a count under way stops.
     void scheduleRecount();
     void recount();
+    // Counts on for a slice of time, and shows the count once done.
+    void countOn();
     void showCount(MatchCount counted, bool selectionIsMatch);
     void outlineRowsShown();
     // Gives the outlines a colour that shows on the editor's background.
@@ -89,8 +90,9 @@ private:
     qint64 m_outlinedFrom = 0;
     qint64 m_outlinedTo = 0;
     QTimer m_recount;
-    std::shared_ptr<std::atomic<bool>> m_countCancelled;
-    quint64 m_countGeneration = 0;
-    // Last, so that its threads end before anything else of the bar goes.
-    QThreadPool m_counting;
+    // The count under way, if one is, with the search it counts and whether the selection was
+    // a match when it began; it goes on at each turn of this timer.
+    struct Counting;
+    std::unique_ptr<Counting> m_counting;
+    QTimer m_countOn;
 };

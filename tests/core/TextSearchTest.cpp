@@ -7,8 +7,6 @@
 
 namespace {
 
-const std::atomic<bool> kGoOn{false};
-
 SearchOptions options(const char* text, bool matchCase = false, bool wholeWord = false,
                       bool regularExpression = false) {
     return {QByteArray(text), matchCase, wholeWord, regularExpression};
@@ -40,9 +38,18 @@ TEST_P(FindTest, FindsEveryMatchWithTheOptions) {
     const TextSearch search(c.options);
     ASSERT_TRUE(search.isValid()) << search.error().toStdString();
     EXPECT_EQ(matchesOf(search, c.text), c.matches) << c.what;
-    const auto counted = search.count(c.text, 0, c.text.size(), c.text.size(), kGoOn);
-    ASSERT_TRUE(counted);
-    EXPECT_EQ(counted->total, static_cast<qint64>(c.matches.size())) << c.what;
+    EXPECT_EQ(search.count(c.text, 0, c.text.size(), c.text.size()).total,
+              static_cast<qint64>(c.matches.size()))
+        << c.what;
+    // Counted a piece at a time, in pieces that end inside matches and characters.
+    for (const auto& [bytes, most] : {std::pair<qint64, qint64>{1, 1}, {2, 1}, {3, 2}}) {
+        MatchCounter counter(search, 0, c.text.size(), c.text.size());
+        int pieces = 0;
+        while (!counter.countOn(c.text, bytes, most))
+            ASSERT_LT(++pieces, 1000) << c.what;
+        EXPECT_EQ(counter.counted().total, static_cast<qint64>(c.matches.size()))
+            << c.what << ", pieces of " << bytes;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,12 +121,23 @@ TEST(TextSearchTest, FindsBackwardTheLastMatchBeforeAPlace) {
 TEST(TextSearchTest, CountsThoseBeforeAPlaceWithinARange) {
     const QByteArray text = "a a a a a";
     const TextSearch search(options("a"));
-    const auto counted = search.count(text, 2, 7, 5, kGoOn);
-    ASSERT_TRUE(counted);
-    EXPECT_EQ(counted->total, 3);
-    EXPECT_EQ(counted->before, 2);
-    const std::atomic<bool> cancelled{true};
-    EXPECT_FALSE(search.count(text, 0, text.size(), 0, cancelled));
+    const MatchCount counted = search.count(text, 2, 7, 5);
+    EXPECT_EQ(counted.total, 3);
+    EXPECT_EQ(counted.before, 2);
+    MatchCounter inPieces(search, 2, 7, 5);
+    while (!inPieces.countOn(text, 1, 1)) {
+    }
+    EXPECT_EQ(inPieces.counted().total, 3);
+    EXPECT_EQ(inPieces.counted().before, 2);
+}
+
+TEST(TextSearchTest, AMatchIsFoundOnlyWhereItStarts) {
+    const QByteArray text = "xx ab ab";
+    const TextSearch search(options("ab"));
+    EXPECT_FALSE(search.matchStartingAt(text, 2));
+    EXPECT_EQ(search.matchStartingAt(text, 3)->end, 5);
+    EXPECT_FALSE(search.matchStartingAt(text, 4));
+    EXPECT_FALSE(search.matchStartingAt(text, text.size()));
 }
 
 struct ReplaceCase {
