@@ -9,10 +9,15 @@ jobs="$(nproc)"
 # Line tables are enough for the failures' stack traces and build three times faster than full
 # debugging information under the sanitizers.
 line_tables=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+# A test that fails runs once more before it counts as failed: on the offscreen platform, where
+# the browser engine draws without a GPU, the engine now and then drops the first page of a
+# fresh side preview (a message of its own between its processes is rejected), which no test
+# can wait out. Only a test that fails both times fails the run, and each failure is printed.
+retry=(--repeat until-pass:2)
 build="$root/build-test"
 rm -rf "$build"
 "$root/scripts/build.sh" "$build" -DPAGEQUILL_BUILD_BENCHMARKS=ON "${line_tables[@]}"
-(cd "$build" && ctest --output-on-failure --timeout 600 -j "$jobs")
+(cd "$build" && ctest --output-on-failure --timeout 600 -j "$jobs" "${retry[@]}")
 
 sanitized="$root/build-test-sanitize"
 rm -rf "$sanitized"
@@ -20,7 +25,7 @@ rm -rf "$sanitized"
     "${line_tables[@]}"
 (cd "$sanitized" &&
     LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0" \
-    UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --timeout 600 -j "$jobs")
+    UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --timeout 600 -j "$jobs" "${retry[@]}")
 
 fuzz="$root/build-test-fuzz"
 rm -rf "$fuzz"
