@@ -50,8 +50,10 @@ std::map<QString, std::pair<QByteArray, QDateTime>> filesUnder(const QString& fo
     return files;
 }
 
-// The browser views that a screen reader finds below `root`.
-std::vector<QObject*> viewsBelow(QAccessibleInterface* root) {
+// The browser views that a screen reader finds below `root`. Some of the interfaces are of types
+// of the browser module, which the program loads for itself alone: the undefined behaviour
+// sanitizer cannot find their types, and so does not check them here.
+__attribute__((no_sanitize("vptr"))) std::vector<QObject*> viewsBelow(QAccessibleInterface* root) {
     std::vector<QObject*> views;
     for (int index = 0; index < root->childCount(); ++index) {
         QAccessibleInterface* child = root->child(index);
