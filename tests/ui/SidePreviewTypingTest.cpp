@@ -68,13 +68,29 @@ void typeSteadily(QWidget* editor, const QString& keys, int keyMs, ShownText& sh
     }
 }
 
+// Starts an untitled document holding `page` with the side preview on, and puts the caret at
+// `caret` once the preview shows the page's paragraph "first".
+class SidePreviewFixture : public MainWindowFixture {
+protected:
+    void startWith(const QByteArray& page, qsizetype caret) {
+        item("New1")->trigger();
+        memo()->replaceText(page);
+        focusEditor();
+        QTest::keyClick(memo(), Qt::Key_F9);
+        ASSERT_TRUE(shown.waitFor(QStringLiteral("first"), 20000));
+        memo()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(caret));
+    }
+
+    ShownText shown;
+};
+
 struct RhythmCase {
     const char* what;
     const char* page; // the caret goes before its first '|', which is taken out
     int keyMs;        // one key every so many milliseconds
 };
 
-class SidePreviewTypingTest : public MainWindowFixture,
+class SidePreviewTypingTest : public SidePreviewFixture,
                               public testing::WithParamInterface<RhythmCase> {};
 
 // Each key reaches the preview: the text typed so far shows in the page on screen before long,
@@ -84,13 +100,7 @@ TEST_P(SidePreviewTypingTest, EveryKeyShowsInThePreviewWhileTypingGoesOn) {
     QByteArray page(c.page);
     const qsizetype caret = page.indexOf('|');
     page.remove(caret, 1);
-    item("New1")->trigger();
-    memo()->replaceText(page);
-    focusEditor();
-    QTest::keyClick(memo(), Qt::Key_F9);
-    ShownText shown;
-    ASSERT_TRUE(shown.waitFor(QStringLiteral("first"), 20000));
-    memo()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(caret));
+    ASSERT_NO_FATAL_FAILURE(startWith(page, caret));
 
     const QString typed = QStringLiteral("<p>Steady keys show");
     const QString words = QStringLiteral("Steady keys show");
@@ -125,20 +135,13 @@ const RhythmCase kRhythmCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rhythms, SidePreviewTypingTest, testing::ValuesIn(kRhythmCases));
 
-class SidePreviewRecoveryTest : public MainWindowFixture {};
+class SidePreviewRecoveryTest : public SidePreviewFixture {};
 
 // A script that never ends, typed in and taken out again at a steady rhythm: the renderer it
 // hung is replaced, and the text typed meanwhile shows without another key.
 TEST_F(SidePreviewRecoveryTest, TextTypedAfterAnEndlessScriptShowsWithoutAnotherKey) {
     const QByteArray page = "<title>t</title><body><p>first</p>\r\n\r\n<p>last</p>";
-    item("New1")->trigger();
-    memo()->replaceText(page);
-    focusEditor();
-    QTest::keyClick(memo(), Qt::Key_F9);
-    ShownText shown;
-    ASSERT_TRUE(shown.waitFor(QStringLiteral("first"), 20000));
-    memo()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
-                          static_cast<unsigned long>(page.indexOf("\n") + 1));
+    ASSERT_NO_FATAL_FAILURE(startWith(page, page.indexOf("\n") + 1));
     const QString loop = QStringLiteral("<script>while(true){}</script>");
     typeSteadily(memo(), loop, 150, shown);
     typeSteadily(memo(), QString(loop.size(), QLatin1Char('\b')), 150, shown);
