@@ -1,7 +1,9 @@
-// The cost of one refresh of the preview beside the editor on the editor's side: marking a copy
-// of the whole text, which runs on the window's thread once typing pauses.
+// The cost of one refresh of the preview beside the editor on the editor's side, away from the
+// window's thread once typing pauses: the HTML parser's tree of the whole text, the copy marked
+// by it, and the check of a change made in place.
 
 #include "CopyPatch.h"
+#include "HtmlParse.h"
 #include "SourceMarks.h"
 
 #include <benchmark/benchmark.h>
@@ -18,22 +20,29 @@ QByteArray generatedPage(qint64 bytes) {
     return page + "</body></html>\r\n";
 }
 
-void MarkSourcePositions(benchmark::State& state) {
+void ParseText(benchmark::State& state) {
     const QByteArray page = generatedPage(state.range(0) * 1024);
     for (auto _ : state)
-        benchmark::DoNotOptimize(markSourcePositions(page, "file:///home/user/site/"));
+        benchmark::DoNotOptimize(html::parse(page));
     state.SetBytesProcessed(state.iterations() * page.size());
 }
-BENCHMARK(MarkSourcePositions)->Arg(20)->Arg(1024)->Arg(5 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseText)->Arg(20)->Arg(1024)->Arg(5 * 1024)->Unit(benchmark::kMillisecond);
 
-// The check of a change made in place: the HTML parser's tree of the whole text, away from the
-// window's thread, and the changed element written out.
+void MarkParsedText(benchmark::State& state) {
+    const QByteArray page = generatedPage(state.range(0) * 1024);
+    const html::Tree tree = html::parse(page);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(markSourcePositions(page, tree, "file:///home/user/site/"));
+    state.SetBytesProcessed(state.iterations() * page.size());
+}
+BENCHMARK(MarkParsedText)->Arg(20)->Arg(1024)->Arg(5 * 1024)->Unit(benchmark::kMillisecond);
+
 void CheckPatch(benchmark::State& state) {
     const QByteArray page = generatedPage(state.range(0) * 1024);
+    const html::Tree tree = html::parse(page);
     const qint64 element = page.indexOf("<p", page.size() / 2);
     for (auto _ : state)
-        benchmark::DoNotOptimize(patchCheck(page, element));
-    state.SetBytesProcessed(state.iterations() * page.size());
+        benchmark::DoNotOptimize(patchCheck(tree, element));
 }
 BENCHMARK(CheckPatch)->Arg(20)->Arg(1024)->Arg(5 * 1024)->Unit(benchmark::kMillisecond);
 

@@ -76,8 +76,7 @@ std::optional<CopyPatch> patchBetween(QByteArrayView shownText, const MarkedCopy
     return std::nullopt;
 }
 
-std::optional<PatchCheck> patchCheck(QByteArrayView text, qint64 element) {
-    const html::Tree tree = html::parse(text);
+std::optional<PatchCheck> patchCheck(const html::Tree& tree, qint64 element) {
     if (!tree.parsed)
         return std::nullopt;
     const auto found =

@@ -44,7 +44,7 @@ struct PatchCheck {
     }
 };
 
-// The check of the patch that replaces the element whose start tag begins at `element` in
-// `text`, by the HTML parser's tree of `text`; nothing when the parser finds no element
+// The check of the patch that replaces the element whose start tag begins at `element`, by
+// `tree`, the HTML parser's tree of the new text; nothing when the parser finds no element
 // written there (the patch is not to be made).
-std::optional<PatchCheck> patchCheck(QByteArrayView text, qint64 element);
+std::optional<PatchCheck> patchCheck(const html::Tree& tree, qint64 element);

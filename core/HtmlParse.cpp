@@ -257,6 +257,8 @@ Node elementNode(const char* text, qint64 textSize, const GumboNode& source) {
             attributeOf(text, *static_cast<const GumboAttribute*>(element.attributes.data[i])));
     if (!madeByParser(source))
         node.startTag = rangeOf(text, element.original_tag);
+    node.reopened = (source.parse_flags & (GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT |
+                                           GUMBO_INSERTION_ADOPTION_AGENCY_CLONED)) != 0;
     // The parser keeps the end tag that closed the element, whether its own or an ancestor's.
     const ByteRange endTag = rangeOf(text, element.original_end_tag);
     if (!endTag.empty() && endTagNames(text, endTag, node.name)) {

@@ -41,8 +41,10 @@ struct Node {
     ByteRange startTag; // as written; empty when the parser implied the element, or made it again
                         // (a formatting element reopened after the element holding it closed)
     ByteRange endTag;   // as written; empty when implied or missing
-    qint64 end = 0;     // where the element ends in the text: after its end tag, else where what
-                        // closed it begins, else the end of the text
+    bool reopened = false; // made again from a formatting element written earlier, which the
+                           // text does not show there
+    qint64 end = 0;        // where the element ends in the text: after its end tag, else where what
+                           // closed it begins, else the end of the text
     // Text and comments: the content as the tree holds it, and where it stands in the text.
     QByteArray text;
     ByteRange range;

@@ -27,6 +27,10 @@ struct SourceElement {
     bool head = false;
 };
 
+namespace html {
+struct Tree;
+}
+
 // The copy to load and the elements it marks, in the order of their start tags.
 struct MarkedCopy {
     QByteArray html;
@@ -34,19 +38,20 @@ struct MarkedCopy {
     // Whether the text has something that a change made in place could run again or could not
     // make as a fresh load makes it: a script, an event handler attribute, a javascript:
     // address, a frame or an embedded object, a template, or content that depends on scripting;
-    // or it has markup whose elements a browser may place otherwise than they are found here
-    // (formatting elements closed implicitly or misnested, content moved out of a table, a
-    // table in a paragraph of a page that may be in quirks mode).
+    // or a browser places nodes otherwise than one after another as they stand (a formatting
+    // element opened again, content moved out of a table); or the parser did not read the text.
     bool unpatchable = false;
     // The address of the base element put in, if any.
     QByteArray base;
 };
 
-// The text with every start tag marked, and with `<base href="baseHref">` put in before any
-// element (after a leading doctype) unless `baseHref` is empty; where the page has a base of its
-// own, the one put in is that one's address resolved against `baseHref`. Tags inside comments,
-// scripts, style sheets and the other elements whose content is text are not tags and are left
-// alone; so is an unfinished tag at the end of the text, which a browser drops as well.
+// The text with the start tag of every element of `tree`, the HTML parser's tree of the text,
+// marked, and with `<base href="baseHref">` put in before any element (after a leading doctype)
+// unless `baseHref` is empty; where the page has a base of its own, the one put in is that one's
+// address resolved against `baseHref`. A text the parser did not read gets the base only.
+MarkedCopy markSourcePositions(QByteArrayView text, const html::Tree& tree,
+                               QByteArrayView baseHref);
+// The same, parsing the text.
 MarkedCopy markSourcePositions(QByteArrayView text, QByteArrayView baseHref);
 
 // Where the preview goes for a caret: the element that starts at `element` (its bottom edge

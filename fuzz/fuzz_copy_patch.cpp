@@ -1,9 +1,10 @@
 // Fuzzes the side preview's change in place: a page and an edit of it (its first bytes say where,
-// how much is deleted and what is typed). Whenever a patch is found, making it to the page's
-// marked copy must give the marked copy of the edited page exactly, and every element's span in
-// a copy must lie inside it.
+// how much is deleted and what is typed). The copies are marked by the HTML parser's trees of the
+// texts. Whenever a patch is found, making it to the page's marked copy must give the marked copy
+// of the edited page exactly, and every element's span in a copy must lie inside it.
 
 #include "CopyPatch.h"
+#include "HtmlParse.h"
 #include "PatchedCopy.h"
 
 #include <cstdint>
@@ -46,12 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               QByteArray(reinterpret_cast<const char*>(data) + 4, typed) +
                               page.mid(at + deleted);
 
+    const html::Tree tree = html::parse(edited);
     const MarkedCopy before = markSourcePositions(page, kBase);
-    const MarkedCopy after = markSourcePositions(edited, kBase);
+    const MarkedCopy after = markSourcePositions(edited, tree, kBase);
     checkSpans(before, page.size());
     checkSpans(after, edited.size());
     const std::optional<CopyPatch> patch = patchBetween(page, before, edited, after);
-    if (patch && patchedCopy(before, *patch) != after.html)
+    if (!patch)
+        return 0;
+    if (patchedCopy(before, *patch) != after.html)
         fail("the change in place does not give the new copy\n");
+    // What the page is compared with after the change: the parser's tree of the new text.
+    if (const std::optional<PatchCheck> check = patchCheck(tree, patch->element);
+        check && !check->outerHtml.startsWith('<'))
+        fail("the element written out is not markup\n");
     return 0;
 }

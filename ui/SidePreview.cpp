@@ -1,5 +1,6 @@
 #include "SidePreview.h"
 
+#include "HtmlParse.h"
 #include "MemoWidget.h"
 #include "PreviewBrowser.h"
 #include "PreviewModule.h"
@@ -18,8 +19,6 @@ namespace {
 // one slow.
 constexpr std::chrono::milliseconds kTypingPause{150};
 constexpr std::chrono::milliseconds kLongestWait{1000};
-// The HTML parser's tree of a text this long takes about 30 ms of processor time here.
-constexpr qsizetype kCheckedPatchLimit = 256 * 1024;
 
 LiveRefreshSchedule::Progress loadProgress(LivePreviewBrowser::LoadProgress progress) {
     switch (progress) {
@@ -141,20 +140,19 @@ void SidePreview::makeCopy(quint64 number, bool patchable) {
     m_making = number;
     m_wantedText = m_editor->documentText().toByteArray();
     m_wantedBase = baseHref();
-    // Marking a page of megabytes takes a good part of a second: it is done away from the
-    // window, which goes on taking keys.
+    // Parsing and marking a page of megabytes takes a good part of a second: it is done away
+    // from the window, which goes on taking keys.
     QThreadPool::globalInstance()->start(
         [self = QPointer<SidePreview>(this), number, shown = patchable ? m_shown : Copy(),
          text = *m_wantedText, base = m_wantedBase, patchable]() mutable {
-            Copy copy{text, markSourcePositions(text, base), std::nullopt, {}};
+            const html::Tree tree = html::parse(text);
+            Copy copy{text, markSourcePositions(text, tree, base), std::nullopt, {}};
             if (patchable)
                 copy.patch = patchBetween(shown.text, shown.marked, text, copy.marked);
             // The patch is checked against the parser's tree of the text, which a fresh load
-            // builds; without an element there it is not made. A larger text relies on the
-            // marking alone, which counts a page unpatchable wherever a browser's tree may differ
-            // from its own: parsing it would cost more than the change in place saves.
-            if (copy.patch && text.size() <= kCheckedPatchLimit) {
-                if (std::optional<PatchCheck> check = patchCheck(text, copy.patch->element))
+            // builds; without an element there it is not made.
+            if (copy.patch) {
+                if (std::optional<PatchCheck> check = patchCheck(tree, copy.patch->element))
                     copy.check = std::move(*check);
                 else
                     copy.patch.reset();

@@ -2,6 +2,7 @@
 // element's new markup, and how the marks after it move.
 
 #include "CopyPatch.h"
+#include "HtmlParse.h"
 #include "PatchedCopy.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,10 @@ struct PatchCase {
     const char* text;
     qint64 element; // -1: no patch, the whole copy loads
 };
+
+void PrintTo(const PatchCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class CopyPatchTest : public testing::TestWithParam<PatchCase> {};
 
@@ -109,21 +114,28 @@ const PatchCase kPatchCases[] = {
      "<!DOCTYPE html><p><b>one</p><p>twos</p>", -1},
     {"misnested formatting", "<!DOCTYPE html><div><b>a<i>b</b>c</i></div><p>d</p>",
      "<!DOCTYPE html><div><b>a<i>b</b>c</i></div><p>de</p>", -1},
-    {"a table in a paragraph without a doctype", "<p>ab<table><tr><td>t</table>c</p><p>x</p>",
-     "<p>axb<table><tr><td>t</table>c</p><p>x</p>", -1},
-    {"a table in a paragraph with a legacy doctype",
+    {"a formatting element deleted that a browser opened again after it",
+     "<!DOCTYPE html><p>Alpha <i>italic</p><p>two</p><p>three</p>",
+     "<!DOCTYPE html><p>Alpha italic</p><p>two</p><p>three</p>", -1},
+    {"a paragraph holding a table without a doctype: the page is in quirks mode",
+     "<p>ab<table><tr><td>t</table>c</p><p>x</p>", "<p>axb<table><tr><td>t</table>c</p><p>x</p>",
+     0},
+    {"a paragraph holding a table with a legacy doctype",
      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"><p>ab<table></table>",
-     "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"><p>axb<table></table>", -1},
+     "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"><p>axb<table></table>", 63},
     {"a table in a paragraph in standards mode", "<!DOCTYPE html><p>ab<table></table>c</p>",
      "<!DOCTYPE html><p>axb<table></table>c</p>", 15},
     {"text moved out of a table", "<table>x<tr><td>a</table><p>q</p>",
      "<table>x<tr><td>a</table><p>qr</p>", -1},
-    {"a table row outside a table", "<div><tr>a</div><p>q</p>", "<div><tr>a</div><p>qr</p>", -1},
+    {"a table row outside a table, which a browser ignores, is patchable",
+     "<div><tr>a</div><p>q</p>", "<div><tr>a</div><p>qr</p>", 16},
     {"an element moved out of a table", "<table><p>x</p><tr><td>a</table><p>q</p>",
      "<table><p>x</p><tr><td>a</table><p>qr</p>", -1},
-    {"an SVG title's end tag after an HTML paragraph in it",
+    {"a paragraph that a browser puts in an SVG title, where an end tag was ignored",
      "<!DOCTYPE html><svg><title>t<p></title><rect/></svg><p>q</p>",
-     "<!DOCTYPE html><svg><title>t<p></title><rect/></svg><p>qr</p>", -1},
+     "<!DOCTYPE html><svg><title>t<p></title><rect/></svg><p>qr</p>", 52},
+    {"a comment before the html element is patchable", "<!-- c --><html><body><p>a</p>",
+     "<!-- c --><html><body><p>ab</p>", 22},
     {"bold left open at the end of the text is patchable", "<!DOCTYPE html><p>a</p><b>x",
      "<!DOCTYPE html><p>ab</p><b>x", 15},
     {"a link with a query is patchable", "<body><p>a</p><a href='/q?x=1&amp;y=2'>l</a></body>",
@@ -144,7 +156,7 @@ class PatchCheckTest : public testing::TestWithParam<CheckCase> {};
 TEST_P(PatchCheckTest, TellsWhatAFreshLoadHoldsAroundThePatchedElement) {
     const CheckCase& c = GetParam();
     const QByteArray text(c.text);
-    EXPECT_EQ(patchCheck(text, text.indexOf(c.element)), c.check);
+    EXPECT_EQ(patchCheck(html::parse(text), text.indexOf(c.element)), c.check);
 }
 
 const CheckCase kCheckCases[] = {

@@ -25,6 +25,10 @@ struct MarkCase {
     const char* copy; // with {N} for the mark of offset N
 };
 
+void PrintTo(const MarkCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class MarkingTest : public testing::TestWithParam<MarkCase> {};
 
 TEST_P(MarkingTest, MarksEveryStartTagOfTheCopyOnly) {
@@ -51,6 +55,8 @@ const MarkCase kMarkCases[] = {
     {"an SVG CDATA section holds no tags", "<svg><![CDATA[<p>]]><g/></svg>", "",
      "<svg{0}><![CDATA[<p>]]><g{20}/></svg>"},
     {"text with a lone '<'", "a < b <p>", "", "a < b <p{6}>"},
+    {"an end tag read as a start tag gets no mark", "<div>a</p>b</br></div>", "",
+     "<div{0}>a</p>b</br></div>"},
     {"an unfinished tag at the end is left as typed", "<p>ok</p><di", "", "<p{0}>ok</p><di"},
     {"an unfinished quoted value at the end", "<p>ok<a href=\"x", "", "<p{0}>ok<a href=\"x"},
     {"the base goes after a doctype", "<!DOCTYPE html>\r\n<html>", "file:///f/",
@@ -74,6 +80,10 @@ struct SpanCase {
     const char* text;
     std::vector<std::pair<qint64, qint64>> spans; // start and end of each element, in order
 };
+
+void PrintTo(const SpanCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class ElementSpanTest : public testing::TestWithParam<SpanCase> {};
 
@@ -104,9 +114,12 @@ const SpanCase kSpanCases[] = {
     {"an SVG element's \"/>\" ends it", "<svg><rect/><g>x</g></svg>", {{0, 26}, {5, 12}, {12, 20}}},
     {"an SVG title holds HTML", "<svg><title><i>x</i></title></svg>", {{0, 34}, {5, 28}, {12, 20}}},
     {"an HTML tag ends the SVG it stands in", "<svg><g><p>x", {{0, 8}, {5, 8}, {8, 12}}},
-    {"an HTML tag stays in an SVG foreignObject",
+    {"an HTML tag stays in an SVG foreignObject, whose HTML content ignores the SVG's end tag",
      "<svg><foreignObject><p>x</svg>",
-     {{0, 30}, {5, 24}, {20, 24}}},
+     {{0, 30}, {5, 30}, {20, 30}}},
+    {"elements moved before a table, in the order of their start tags",
+     "<table><tr><td>a</td><p>b</p></tr></table>",
+     {{0, 42}, {7, 34}, {11, 21}, {21, 29}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, ElementSpanTest, testing::ValuesIn(kSpanCases));
@@ -138,6 +151,10 @@ struct RevealCase {
     const char* revealed;    // the start tag of the element to reveal, or "" for the top
     bool bottom = false;     // its bottom edge
 };
+
+void PrintTo(const RevealCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class RevealTest : public testing::TestWithParam<RevealCase> {};
 
