@@ -18,6 +18,17 @@
 namespace html {
 namespace {
 
+// Asks the kernel to map the whole 2 MB pages of a large block of fresh memory at once: a page
+// fault for 2 MB instead of one for each 4 KB.
+void adviseHugePages(void* block, size_t bytes) {
+    constexpr uintptr_t kHugePageBytes = 2 * 1024 * 1024;
+    const auto begin =
+        (reinterpret_cast<uintptr_t>(block) + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHugePageBytes - 1);
+    if (begin < end)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 // The parser's memory: blocks cut in turn from large chunks, all released at once with this,
 // without walking the tree, whose release recurses once per level of nesting. The parser asks
 // for half a million blocks for a page of a megabyte (17 MB in all), each of which malloc and
@@ -66,7 +77,6 @@ private:
     static constexpr size_t kChunkBytes = 256 * 1024;
     static constexpr int kSmallChunks = 16;
     static constexpr size_t kLargeChunkBytes = 8 * 1024 * 1024;
-    static constexpr uintptr_t kHugePageBytes = 2 * 1024 * 1024;
 
     static size_t classOf(size_t size) {
         if (size <= kFinestClasses * kGrain)
@@ -83,14 +93,6 @@ private:
         return sizeClass < kFinestClasses
                    ? (sizeClass + 1) * kGrain
                    : kFinestClasses * kGrain << (sizeClass - kFinestClasses + 1);
-    }
-
-    static void adviseHugePages(void* chunk, size_t bytes) {
-        const auto begin =
-            (reinterpret_cast<uintptr_t>(chunk) + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
-        const auto end = (reinterpret_cast<uintptr_t>(chunk) + bytes) & ~(kHugePageBytes - 1);
-        if (begin < end)
-            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
     }
 
     // A new chunk of at least `bytes` after its link.
@@ -338,6 +340,7 @@ bool copyTree(const GumboNode& document, QByteArrayView utf8, const ParseLimits&
     const char* text = utf8.data();
     // Room for all of them at once: each node moved to a larger vector costs more than a count.
     tree.nodes.reserve(nodeCount(document));
+    adviseHugePages(tree.nodes.data(), tree.nodes.capacity() * sizeof(Node));
     int visited = 0;
     while (!pending.empty()) {
         const Pending next = pending.back();
