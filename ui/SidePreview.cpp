@@ -130,7 +130,7 @@ void SidePreview::refresh() {
     // The same text with the same base as the latest copy asked for: nothing to do.
     if (m_wantedText && m_editor->documentText() == *m_wantedText && baseHref() == m_wantedBase) {
         if (m_schedule.state() == LiveRefreshSchedule::State::Idle)
-            m_inStep = true;
+            caughtUp();
         return;
     }
     carryOut(m_schedule.refresh(now()));
@@ -207,8 +207,15 @@ void SidePreview::carryOut(const LiveRefreshSchedule::Orders& orders) {
 
 void SidePreview::shown() {
     m_shown = m_made;
-    m_inStep = !m_textChanged && m_schedule.state() == LiveRefreshSchedule::State::Idle;
-    if (m_inStep && std::exchange(m_revealWhenInStep, false))
+    if (!m_textChanged && m_schedule.state() == LiveRefreshSchedule::State::Idle)
+        caughtUp();
+    else
+        m_inStep = false;
+}
+
+void SidePreview::caughtUp() {
+    m_inStep = true;
+    if (std::exchange(m_revealWhenInStep, false))
         revealCaret();
 }
 

@@ -63,6 +63,9 @@ private:
     void copyMade(quint64 number, Copy copy);
     void carryOut(const LiveRefreshSchedule::Orders& orders);
     void shown();
+    // The page on screen is the latest copy of the text: it follows the caret if the caret moved
+    // while it was behind.
+    void caughtUp();
     LiveRefreshSchedule::Time now() const;
     void caretMoved();
     void revealCaret();

@@ -38,3 +38,11 @@ inline QString previewTitle(QWidget* view) {
 inline QPointF previewScrollPosition(QWidget* view) {
     return previewPage(view)->property("scrollPosition").toPointF();
 }
+
+// A page several screens tall whose paragraphs hold their numbers.
+inline QByteArray tallPage() {
+    QByteArray page = "<html><head><title>tall</title></head><body>\r\n";
+    for (int paragraph = 1; paragraph <= 150; ++paragraph)
+        page += "<p>Paragraph " + QByteArray::number(paragraph) + "</p>\r\n";
+    return page + "</body></html>";
+}

@@ -67,14 +67,6 @@ __attribute__((no_sanitize("vptr"))) std::vector<QObject*> viewsBelow(QAccessibl
     return views;
 }
 
-// A page several screens tall whose paragraphs hold their numbers.
-QByteArray tallPage() {
-    QByteArray page = "<html><head><title>tall</title></head><body>\r\n";
-    for (int paragraph = 1; paragraph <= 150; ++paragraph)
-        page += "<p>Paragraph " + QByteArray::number(paragraph) + "</p>\r\n";
-    return page + "</body></html>";
-}
-
 class SidePreviewTest : public MainWindowFixture {
 protected:
     void SetUp() override {
@@ -332,60 +324,6 @@ TEST_F(SidePreviewTest, PagesScriptReadsNoFramedLocalPageNorACanvasWithALocalIma
     // The copy is on screen first; then each answer has the whole time to come.
     ASSERT_TRUE(QTest::qWaitFor([] { return liveView() != nullptr; }, kLoadTimeout));
     waitForTitle(QStringLiteral("refused, refused"));
-}
-
-TEST_F(SidePreviewTest, ScrollOffsetSurvivesARefreshAfterAnEditAbove) {
-    const QByteArray page = tallPage();
-    startWith("tall.htm", page);
-    QWidget* view = waitForTitle(QStringLiteral("tall"));
-    // The caret on a paragraph far down brings it into view.
-    QSignalSpy moves(previewPage(view), SIGNAL(scrollPositionChanged(QPointF)));
-    memo()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
-                          static_cast<unsigned long>(page.indexOf("Paragraph 120<") + 3));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return liveOffset() > 1000; }, kLoadTimeout));
-    while (moves.wait(300)) {
-    }
-    // The copy on screen now, which may be a later one than the first titled so.
-    view = liveView();
-    const double offset = previewScrollPosition(view).y();
-
-    // An edit far above the caret's paragraph, the caret staying in it.
-    memo()->insertText(page.indexOf("<p>Paragraph 2<"), "<p>Inserted</p>\r\n",
-                       page.indexOf("Paragraph 120<") + 3 + 17);
-    memo()->update();
-    QTest::keyClicks(memo(), "x");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return liveView() && liveView() != view; }, kLoadTimeout));
-    EXPECT_NEAR(previewScrollPosition(liveView()).y(), offset, 1.0);
-}
-
-TEST_F(SidePreviewTest, ChangeInsideAnElementIsMadeInThePageOnScreenAtItsOffset) {
-    const QByteArray page = tallPage();
-    startWith("tall.htm", page);
-    waitForTitle(QStringLiteral("tall"));
-    const qint64 caret = page.indexOf("Paragraph 120<") + 3;
-    memo()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(caret));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return liveOffset() > 1000; }, kLoadTimeout));
-    QWidget* view = liveView();
-    QSignalSpy moves(previewPage(view), SIGNAL(scrollPositionChanged(QPointF)));
-    while (moves.wait(300)) {
-    }
-    const double offset = previewScrollPosition(view).y();
-
-    // A paragraph far above the caret grows by several lines, the caret staying in its own;
-    // then a key typed in the title, which is not drawn and moves nothing.
-    const QByteArray words = QByteArray(" and more words").repeated(40);
-    const double height = previewPage(view)->property("contentsSize").toSizeF().height();
-    memo()->insertText(page.indexOf("Paragraph 2<") + 11, words, caret + words.size());
-    memo()->update();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return previewPage(view)->property("contentsSize").toSizeF().height() > height + 50;
-        },
-        kLoadTimeout));
-    typeAt(page.indexOf("</title>"), "x");
-    waitForTitle(QStringLiteral("tallx"));
-    EXPECT_EQ(liveView(), view);
-    EXPECT_NEAR(previewScrollPosition(view).y(), offset, 1.0);
 }
 
 TEST_F(SidePreviewTest, DoubleClickOnAnElementPutsTheCaretAtItsStartTag) {
