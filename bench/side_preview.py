@@ -12,9 +12,14 @@ openbox), for generated pages of the sizes given.
 - Resident memory of the process and its children (the engine's processes) once quiet: with the
   "Viewing" page shown, and with the side preview on.
 
-Usage: side_preview.py [--runs N] PROGRAM SIZE_MB..."""
+The rule before the page's doctype puts the page in quirks mode. With --silent-image, the body
+starts with an image from a server on 127.0.0.1 that takes the request and never answers, so
+that the page never finishes loading.
+
+Usage: side_preview.py [--runs N] [--silent-image] PROGRAM SIZE_MB..."""
 
 import argparse
+import socket
 import statistics
 import subprocess
 import sys
@@ -159,11 +164,15 @@ def main():
     parser.add_argument("--runs", type=int, default=2)
     parser.add_argument("--keys", type=int, default=8)
     parser.add_argument("program", type=Path)
+    parser.add_argument("--silent-image", action="store_true")
     parser.add_argument("sizes", type=float, nargs="+")
     arguments = parser.parse_args()
     program = str(arguments.program.resolve())
     rows = []
-    with tempfile.TemporaryDirectory(prefix="pagequill-side-") as scratch:
+    # Connections wait in its backlog, their requests unanswered.
+    silent = socket.create_server(("127.0.0.1", 0), backlog=64)
+    image = f'<img src="http://127.0.0.1:{silent.getsockname()[1]}/never.png" alt="">'
+    with silent, tempfile.TemporaryDirectory(prefix="pagequill-side-") as scratch:
         scratch = Path(scratch)
         with XSession(scratch / "session-home", scratch) as session:
             for size in arguments.sizes:
@@ -172,6 +181,8 @@ def main():
                                 str(body)], check=True)
                 document = scratch / f"page-{size}.htm"
                 text = (RULE + REST).encode() + body.read_bytes()
+                if arguments.silent_image:
+                    text = text.replace(b"<body>", b"<body>" + image.encode(), 1)
                 last, on, off, resident = [], [], [], {}
                 for run in range(arguments.runs):
                     session.home = scratch / f"home-{size}-{run}"
@@ -189,7 +200,8 @@ def main():
           "side preview on (ms) | off (ms) | resident MiB, Viewing page | side preview on |")
     print("|---|---:|---:|---:|---:|---:|")
     for size, last, on, off, resident in rows:
-        print(f"| {size:g} MB | {summary(last)} | {summary(on)} | {summary(off)} "
+        page = f"{size:g} MB" + (", an image that never arrives" if arguments.silent_image else "")
+        print(f"| {page} | {summary(last)} | {summary(on)} | {summary(off)} "
               f"| {resident[False]:.0f} | {resident[True]:.0f} |")
 
 
