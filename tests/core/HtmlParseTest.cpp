@@ -73,6 +73,24 @@ TEST(HtmlParse, BuildsTheTreeWithTheImpliedElements) {
     EXPECT_EQ(&tree.nodes[boldText.parent], &bold);
 }
 
+TEST(HtmlParse, TellsTheFormattingElementsOpenedAgainFromTheOnesWritten) {
+    using Bolds = std::vector<std::pair<std::string, bool>>; // start tag as written, reopened
+    const std::pair<const char*, Bolds> cases[] = {
+        {"<p><b>one</p><p>two</p>", {{"<b>", false}, {"", true}}}, // left open across paragraphs
+        {"<i>a<b>b</i>c</b>", {{"<b>", false}, {"", true}}},       // crossed end tags
+        {"<p><b>one</b></p><p>two</p>", {{"<b>", false}}},
+    };
+    for (const auto& [body, expected] : cases) {
+        const QByteArray text = QByteArray("<!DOCTYPE html>") + body;
+        const Tree tree = html::parse(text);
+        Bolds bolds;
+        for (const Node* bold : elementsNamed(tree, "b"))
+            bolds.emplace_back(slice(text, bold->startTag).toStdString(), bold->reopened);
+        EXPECT_EQ(bolds, expected) << body;
+        EXPECT_FALSE(elementsNamed(tree, "body").at(0)->reopened) << "implied, not reopened";
+    }
+}
+
 TEST(HtmlParse, FindsEveryEndTagAsWritten) {
     const QByteArray text = "<!DOCTYPE html><form action=a><input name=n>\n</form>\n<p>x";
     const Tree tree = html::parse(text);
