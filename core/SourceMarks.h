@@ -3,12 +3,12 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-#include <optional>
 #include <vector>
 
-// The side preview's copy of the document: the editor's text with each start tag marked with the
-// offset at which it stands in the text, so that an element found in the rendered page leads back
-// to its source and a source position leads to its element. The marks live in the copy only.
+// The side preview's copy of the document: the editor's text with the start tag of each element
+// that the HTML parser finds marked with the offset at which it stands in the text, so that an
+// element found in the rendered page leads back to its source and a source position leads to its
+// element. The marks live in the copy only.
 
 // The attribute that carries an element's source offset in the copy.
 inline constexpr char kSourceMarkAttribute[] = "data-pagequill-source";
