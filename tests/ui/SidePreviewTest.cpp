@@ -24,17 +24,28 @@
 
 #include <map>
 
+#include <signal.h>
+
 namespace {
 
 constexpr int kLoadTimeout = 20000;
 
-// The view of the preview beside the editor that shows a copy of the text on screen, else null.
-QWidget* liveView() {
+// The view of the preview beside the editor named `name`, else null.
+QWidget* liveViewNamed(QLatin1String name) {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->inherits("QWebEngineView") &&
-            widget->objectName() == QLatin1String("LivePreviewShown"))
+        if (widget->inherits("QWebEngineView") && widget->objectName() == name)
             return widget;
     return nullptr;
+}
+
+// The view that shows a copy of the text on screen, else null.
+QWidget* liveView() {
+    return liveViewNamed(QLatin1String("LivePreviewShown"));
+}
+
+// The process id of the renderer of `view`'s page, 0 when none runs.
+qint64 rendererOf(QWidget* view) {
+    return view ? previewPage(view)->property("renderProcessPid").toLongLong() : 0;
 }
 
 // Every file under `folder` whose path holds `part`, with its bytes and time of last change.
@@ -220,6 +231,28 @@ TEST_F(SidePreviewTest, ScreenReadersFindTheViewOfTheCopyOnScreenInIt) {
     memo()->replaceText("<title>second</title><h1>Heading</h1><p>other</p>");
     ASSERT_TRUE(QTest::qWaitFor([&] { return liveView() && liveView() != first; }, kLoadTimeout));
     EXPECT_EQ(readerFinds(), std::vector<QObject*>{liveView()});
+}
+
+// The renderer of a copy loading behind the one on screen ends before the copy is drawn: the
+// renderer watch loads the copy again in a fresh renderer, and the text shows without another key.
+TEST_F(SidePreviewTest, CopyWhoseRendererEndsWhileItLoadsIsLoadedAgain) {
+    startWith("", "<title>first</title><p>text</p>");
+    QWidget* first = waitForTitle(QStringLiteral("first"));
+    const qint64 shownRenderer = rendererOf(first);
+    // A page of a megabyte, which takes the engine a while to read.
+    memo()->replaceText("<title>second</title>" +
+                        QByteArray("<p>A paragraph of the second page.</p>\n").repeated(30000));
+    qint64 loadingRenderer = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QWidget* loading = liveViewNamed(QLatin1String("LivePreviewLoading"));
+            loadingRenderer = rendererOf(loading);
+            return loading && previewUrl(loading).scheme() != QLatin1String("about") &&
+                   loadingRenderer != 0 && loadingRenderer != shownRenderer;
+        },
+        kLoadTimeout));
+    ASSERT_EQ(::kill(pid_t(loadingRenderer), SIGKILL), 0);
+    waitForTitle(QStringLiteral("second"));
 }
 
 struct LiveCase {
