@@ -93,9 +93,11 @@ class XSession:
             XDG_CONFIG_HOME=str(self.home / ".config"),
             XDG_STATE_HOME=str(self.home / ".local" / "state"),
             QT_QPA_PLATFORM="xcb",
-            QTWEBENGINE_DISABLE_SANDBOX="1",
             LC_ALL="C.UTF-8",
         )
+        # The engine's sandbox does not run as root; an ordinary user keeps it, as users do.
+        if os.geteuid() == 0:
+            environment.update(QTWEBENGINE_DISABLE_SANDBOX="1")
         return environment
 
     def start(self, command, log_name, cwd=None):
