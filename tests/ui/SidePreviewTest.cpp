@@ -239,9 +239,9 @@ TEST_F(SidePreviewTest, CopyWhoseRendererEndsWhileItLoadsIsLoadedAgain) {
     startWith("", "<title>first</title><p>text</p>");
     QWidget* first = waitForTitle(QStringLiteral("first"));
     const qint64 shownRenderer = rendererOf(first);
-    // A page of a megabyte, which takes the engine a while to read.
+    // A page of 300 KB, which takes the engine a moment to read.
     memo()->replaceText("<title>second</title>" +
-                        QByteArray("<p>A paragraph of the second page.</p>\n").repeated(30000));
+                        QByteArray("<p>A paragraph of the second page.</p>\n").repeated(8000));
     qint64 loadingRenderer = 0;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
