@@ -95,7 +95,15 @@ TEST_F(SidePreviewRevealTest, ChangeInsideAnElementIsMadeInThePageOnScreenAtItsP
     memo()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(caret));
     ASSERT_TRUE(QTest::qWaitFor([] { return paragraphRevealed(120); }, kLoadTimeout))
         << paragraphTop(120);
+    // On a busy machine a copy may still be on its way, or the renderer watch may have replaced
+    // a renderer slow to answer, which has the next change loaded whole: the copy on screen is
+    // the one that stays a second.
     QWebEnginePage* shown = shownPage();
+    for (QWebEnginePage* next = shown;
+         QTest::qWaitFor([&] { return (next = shownPage()) != shown; }, 1000);) {
+        shown = next;
+        ASSERT_TRUE(QTest::qWaitFor([] { return paragraphRevealed(120); }, kLoadTimeout));
+    }
     const double offset = shown->scrollPosition().y();
 
     // Paragraph 2 grows by several lines, the caret staying in its own; then a key typed in the
