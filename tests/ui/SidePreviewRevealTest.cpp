@@ -95,9 +95,9 @@ TEST_F(SidePreviewRevealTest, ChangeInsideAnElementIsMadeInThePageOnScreenAtItsP
     memo()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(caret));
     ASSERT_TRUE(QTest::qWaitFor([] { return paragraphRevealed(120); }, kLoadTimeout))
         << paragraphTop(120);
-    // On a busy machine a copy may still be on its way, or the renderer watch may have replaced
-    // a renderer slow to answer, which has the next change loaded whole: the copy on screen is
-    // the one that stays a second.
+    // On a busy machine another copy may come forward after that (one still on its way, or one
+    // loaded again after the renderer watch replaced a renderer slow to answer): the copy on
+    // screen is the one that stays there a second.
     QWebEnginePage* shown = shownPage();
     for (QWebEnginePage* next = shown;
          QTest::qWaitFor([&] { return (next = shownPage()) != shown; }, 1000);) {
