@@ -189,15 +189,14 @@ QByteArray markedText(QByteArrayView text, std::vector<SourceElement>& elements,
 MarkedCopy markSourcePositions(QByteArrayView text, const html::Tree& tree,
                                QByteArrayView baseHref) {
     MarkedCopy copy;
-    // A text the parser did not read is loaded whole, and the preview does not follow the caret.
+    // A text the parser did not read has no nodes: it is loaded whole, and the preview does not
+    // follow the caret.
     copy.unpatchable = !tree.parsed || unpatchable(tree, text);
-    if (tree.parsed)
-        copy.elements = writtenElements(tree, text);
+    copy.elements = writtenElements(tree, text);
     copy.base = baseHref.toByteArray();
     // The first base wins, and the copy's comes first: it becomes the page's own, resolved
     // against the document's folder as the browser resolves it against the document's address.
-    if (const std::optional<QByteArray> pageBase =
-            tree.parsed ? pageBaseAddress(tree) : std::nullopt;
+    if (const std::optional<QByteArray> pageBase = pageBaseAddress(tree);
         pageBase && !baseHref.isEmpty())
         copy.base = QUrl::fromEncoded(copy.base)
                         .resolved(QUrl::fromEncoded(pageBase->trimmed()))
