@@ -23,6 +23,12 @@ protected:
         return shownPage();
     }
 
+    // Puts the caret at `caret` and waits until paragraph `number` stands a third from the top.
+    bool caretRevealsParagraph(qint64 caret, int number) {
+        memo()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(caret));
+        return QTest::qWaitFor([number] { return paragraphRevealed(number); }, kLoadTimeout);
+    }
+
     // Puts the caret at the end of paragraph `number`'s line, after its end tag.
     void caretAfterParagraph(const QByteArray& page, int number) {
         const qint64 at = page.indexOf("Paragraph " + QByteArray::number(number) + "<");
@@ -69,9 +75,7 @@ TEST_F(SidePreviewRevealTest, PlaceSurvivesACopyLoadedWholeAfterAnEditAbove) {
     const QByteArray page = tallPage();
     ASSERT_TRUE(startWith(page));
     const qint64 caret = page.indexOf("Paragraph 120<") + 3;
-    memo()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(caret));
-    ASSERT_TRUE(QTest::qWaitFor([] { return paragraphRevealed(120); }, kLoadTimeout))
-        << paragraphTop(120);
+    ASSERT_TRUE(caretRevealsParagraph(caret, 120)) << paragraphTop(120);
     // The copy on screen now, which may be a later one than the first titled so.
     QWebEnginePage* shown = shownPage();
     const double offset = shown->scrollPosition().y();
@@ -92,9 +96,7 @@ TEST_F(SidePreviewRevealTest, ChangeInsideAnElementIsMadeInThePageOnScreenAtItsP
     const QByteArray page = tallPage();
     ASSERT_TRUE(startWith(page));
     const qint64 caret = page.indexOf("Paragraph 120<") + 3;
-    memo()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(caret));
-    ASSERT_TRUE(QTest::qWaitFor([] { return paragraphRevealed(120); }, kLoadTimeout))
-        << paragraphTop(120);
+    ASSERT_TRUE(caretRevealsParagraph(caret, 120)) << paragraphTop(120);
     // On a busy machine another copy may come forward after that (one still on its way, or one
     // loaded again after the renderer watch replaced a renderer slow to answer): the copy on
     // screen is the one that stays there a second.
